@@ -1,0 +1,22 @@
+#include "cli.h"
+#include "shell/principal.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    if (quorv8::cli::isCommandLine(args)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("QUORV8"));
+        return quorv8::cli::run(QCoreApplication::arguments());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUORV8"));
+    return quorv8::gui::runMainWindow(QApplication::arguments());
+}

@@ -1,0 +1,64 @@
+#include "cli.h"
+#include "commands.h"
+
+#include <QTextStream>
+
+namespace quorv8::cli {
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(const QStringList &args);
+    const char *summary;
+};
+
+const Command kCommands[] = {
+    {"paths", &runPaths, "paths [--config FILE]: diretórios e bases de dados usados"},
+};
+
+void printUsage(QTextStream &out)
+{
+    out << "Uso: quorv8 [--config FILE]            abre a janela principal\n"
+        << "     quorv8 --version\n";
+    for (const auto &c : kCommands)
+        out << "     quorv8 " << QString::fromUtf8(c.summary) << "\n";
+}
+
+} // namespace
+
+bool isCommandLine(const QStringList &args)
+{
+    if (args.size() < 2)
+        return false;
+    const QString first = args.at(1);
+    if (first == u"--version" || first == u"--help" || first == u"-h")
+        return true;
+    for (const auto &c : kCommands)
+        if (first == QLatin1String(c.name))
+            return true;
+    return !first.startsWith(u"--config") && first != u"design";
+}
+
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString first = args.value(1);
+    if (first == u"--version") {
+        out << QStringLiteral(QUORV8_VERSION) << "\n";
+        return 0;
+    }
+    if (first == u"--help" || first == u"-h") {
+        printUsage(out);
+        return 0;
+    }
+    for (const auto &c : kCommands)
+        if (first == QLatin1String(c.name))
+            return c.run(args.mid(2));
+    err << "Comando desconhecido: " << first << "\n";
+    printUsage(err);
+    return 2;
+}
+
+} // namespace quorv8::cli

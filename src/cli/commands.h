@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+// One function per sub-command; each takes the arguments after its name and
+// returns the exit code.
+namespace quorv8::cli {
+
+int runPaths(const QStringList &args);
+
+} // namespace quorv8::cli

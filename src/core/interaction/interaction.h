@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace quorv8 {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class Answer { Yes, No };
+
+// The four state images of the generated-files list.
+enum class FileState { Success = 0, WithErrors = 1, Filling = 2, RetrievalProblem = 3 };
+
+enum class ProgressBar { CurrentFile, Overall };
+
+struct FileRow {
+    QString name;
+    QString lines;
+    QString date;
+    QString size;
+    FileState state = FileState::Filling;
+};
+
+// Everything the core says to, or asks of, the user goes through here:
+// message boxes in the window, flags and standard output on the command
+// line, a script in the tests.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    virtual void message(const QString &caption, const QString &text, MessageIcon icon) = 0;
+    virtual Answer question(const QString &caption, const QString &text, Answer defaultAnswer) = 0;
+
+    virtual void progress(ProgressBar bar, int value, int maximum) {}
+    virtual void clearFileRows() {}
+    // Returns an id for updateFileRow.
+    virtual int addFileRow(const FileRow &row) { return -1; }
+    virtual void updateFileRow(int id, const FileRow &row) {}
+
+    // Wait window shown while an annex is imported.
+    virtual void showWait(const QString &caption) {}
+    virtual void hideWait() {}
+
+    // Keeps a window alive during long work.
+    virtual void processEvents() {}
+    // A check asks for the focus to go to the named control.
+    virtual void focus(const QString &controlName) {}
+    // The core decided that the program must end (after telling why).
+    virtual void terminateApplication() {}
+};
+
+} // namespace quorv8
