@@ -40,6 +40,10 @@ public:
     virtual void showWait(const QString &caption) {}
     virtual void hideWait() {}
 
+    // A run locks the window's inputs while it writes and unlocks them after
+    // (also after a failure).
+    virtual void setRunning(bool running) {}
+
     // Keeps a window alive during long work.
     virtual void processEvents() {}
     // A check asks for the focus to go to the named control.
