@@ -1,11 +1,15 @@
 #include "cli.h"
 #include "commands.h"
 
+#include "shell/config.h"
+
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 struct Command {
     const char *name;
@@ -27,23 +31,65 @@ void printUsage(QTextStream &out)
 
 } // namespace
 
+bool takeConfigOption(QStringList &args, QString *error)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--config") {
+            if (i + 1 >= args.size()) {
+                if (error)
+                    *error = QStringLiteral("A opção --config precisa do nome do arquivo de "
+                                            "configuração!");
+                return false;
+            }
+            Configuration::setFilePath(args.at(i + 1));
+            args.remove(i, 2);
+            --i;
+        } else if (a.startsWith(u"--config=")) {
+            const QString file = a.mid(9);
+            if (file.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("A opção --config precisa do nome do arquivo de "
+                                            "configuração!");
+                return false;
+            }
+            Configuration::setFilePath(file);
+            args.removeAt(i);
+            --i;
+        }
+    }
+    return true;
+}
+
 bool isCommandLine(const QStringList &args)
 {
-    if (args.size() < 2)
+    QStringList rest = args;
+    const QString saved = Configuration::overrideFilePath();
+    const bool ok = takeConfigOption(rest);
+    Configuration::setFilePath(saved);
+    if (!ok)
+        return true; // reported by run()
+    if (rest.size() < 2)
         return false;
-    const QString first = args.at(1);
+    const QString first = rest.at(1);
     if (first == u"--version" || first == u"--help" || first == u"-h")
         return true;
     for (const auto &c : kCommands)
         if (first == QLatin1String(c.name))
             return true;
-    return !first.startsWith(u"--config") && first != u"design";
+    return first != u"design";
 }
 
-int run(const QStringList &args)
+int run(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QStringList args = arguments;
+    QString error;
+    if (!takeConfigOption(args, &error)) {
+        err << error << "\n";
+        return 2;
+    }
     const QString first = args.value(1);
     if (first == u"--version") {
         out << QStringLiteral(QUORV8_VERSION) << "\n";
