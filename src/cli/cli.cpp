@@ -33,32 +33,7 @@ void printUsage(QTextStream &out)
 
 bool takeConfigOption(QStringList &args, QString *error)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == u"--config") {
-            if (i + 1 >= args.size()) {
-                if (error)
-                    *error = QStringLiteral("A opção --config precisa do nome do arquivo de "
-                                            "configuração!");
-                return false;
-            }
-            Configuration::setFilePath(args.at(i + 1));
-            args.remove(i, 2);
-            --i;
-        } else if (a.startsWith(u"--config=")) {
-            const QString file = a.mid(9);
-            if (file.isEmpty()) {
-                if (error)
-                    *error = QStringLiteral("A opção --config precisa do nome do arquivo de "
-                                            "configuração!");
-                return false;
-            }
-            Configuration::setFilePath(file);
-            args.removeAt(i);
-            --i;
-        }
-    }
-    return true;
+    return Configuration::takeCommandLineOption(args, error);
 }
 
 bool isCommandLine(const QStringList &args)

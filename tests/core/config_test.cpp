@@ -201,3 +201,22 @@ TEST_F(ConfigTest, UnwritableFolderGivesAClearError)
             << e.message().toStdString();
     }
 }
+
+TEST(ConfigFile, CommandLineOptionSetsTheOverride)
+{
+    QStringList args{"quorv8", "paths", "--config", "a b.ini", "x"};
+    ASSERT_TRUE(Configuration::takeCommandLineOption(args));
+    EXPECT_EQ(args, (QStringList{"quorv8", "paths", "x"}));
+    EXPECT_EQ(Configuration::overrideFilePath(), "a b.ini");
+
+    args = QStringList{"quorv8", "--config=c.ini"};
+    ASSERT_TRUE(Configuration::takeCommandLineOption(args));
+    EXPECT_EQ(args, QStringList{"quorv8"});
+    EXPECT_EQ(Configuration::overrideFilePath(), "c.ini");
+
+    QString error;
+    args = QStringList{"quorv8", "paths", "--config"};
+    EXPECT_FALSE(Configuration::takeCommandLineOption(args, &error));
+    EXPECT_TRUE(error.contains("--config"));
+    Configuration::setFilePath({});
+}

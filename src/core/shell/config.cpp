@@ -241,6 +241,32 @@ QString Configuration::overrideFilePath()
     return overridePath();
 }
 
+bool Configuration::takeCommandLineOption(QStringList &args, QString *error)
+{
+    const auto missing = [error] {
+        if (error)
+            *error = QStringLiteral("A opção --config precisa do nome do arquivo de configuração!");
+        return false;
+    };
+    for (int i = 1; i < args.size();) {
+        const QString a = args.at(i);
+        if (a == u"--config") {
+            if (i + 1 >= args.size())
+                return missing();
+            setFilePath(args.at(i + 1));
+            args.remove(i, 2);
+        } else if (a.startsWith(u"--config=")) {
+            if (a.size() == 9)
+                return missing();
+            setFilePath(a.mid(9));
+            args.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 QString Configuration::findIn(const QString &dir)
 {
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace quorv8
@@ -80,6 +81,10 @@ public:
     // an empty path goes back to the file beside the executable.
     static void setFilePath(const QString &path);
     static QString overrideFilePath();
+    // Takes "--config FILE" (or "--config=FILE") out of a program's
+    // arguments (the first one, the program, is skipped) and sets the
+    // override. False, with a message, when FILE is missing.
+    static bool takeCommandLineOption(QStringList &args, QString *error = nullptr);
 
     // The configuration file in dir, its name matched without regard to
     // letter case; empty when there is none.
