@@ -9,15 +9,6 @@ using namespace quorv8;
 namespace
 {
 
-TEST(Periodo, AnoBiSexto)
-{
-    EXPECT_TRUE(AnoBiSexto(2000));
-    EXPECT_FALSE(AnoBiSexto(1900));
-    EXPECT_TRUE(AnoBiSexto(2012));
-    EXPECT_FALSE(AnoBiSexto(2011));
-    EXPECT_FALSE(AnoBiSexto(2100));
-}
-
 struct RangeCase {
     int year;
     int bimester;

@@ -1,12 +1,8 @@
 #include "generation/periodo.h"
+#include "shell/funcoes.h"
 
 namespace quorv8
 {
-
-bool AnoBiSexto(int Ayear)
-{
-    return Ayear % 4 == 0 && (Ayear % 100 != 0 || Ayear % 400 == 0);
-}
 
 QString bimFromIndex(int index)
 {

@@ -8,9 +8,6 @@
 namespace quorv8
 {
 
-// Leap year: divisible by 4, and either not by 100 or by 400.
-bool AnoBiSexto(int Ayear);
-
 // "01" to "06" for the item index 0 to 5 of the bimester list; empty for
 // any other index.
 QString bimFromIndex(int index);
