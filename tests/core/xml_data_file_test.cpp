@@ -9,7 +9,8 @@
 
 using namespace quorv8;
 
-namespace {
+namespace
+{
 
 QString dataPath(const char *name)
 {
@@ -58,14 +59,16 @@ void fillAllTypes(MemTable &t)
                  QVariant::fromValue(dec("-1234.56")), 0.1, QDate(2012, 3, 15),
                  QDateTime(QDate(2012, 3, 15), QTime(14, 30, 5, 7)), true,
                  QStringLiteral("linha 1\nlinha 2\tfim\r\n"), QVariant::fromValue(dec("-0.0001"))});
-    t.appendRow({2, {}, {}, QString(""), QVariant::fromValue(dec("-0.05")), {}, {}, {}, {}, {}, {}});
+    t.appendRow(
+        {2, {}, {}, QString(""), QVariant::fromValue(dec("-0.05")), {}, {}, {}, {}, {}, {}});
     t.appendRow({3, 32767, Q_INT64_C(-9000000000), QStringLiteral("São João d’Além"),
                  QVariant::fromValue(dec("0")), -2.5e-7, QDate(1999, 12, 31),
                  QDateTime(QDate(2000, 1, 1), QTime(0, 0)), false, QStringLiteral("Observação"),
                  QVariant::fromValue(dec("123456789.1234"))});
 }
 
-class XmlDataFileTest : public ::testing::Test {
+class XmlDataFileTest : public ::testing::Test
+{
 protected:
     std::unique_ptr<QTemporaryDir> dir{test::makeTempDir()};
     QString temp(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -278,8 +281,9 @@ TEST_F(XmlDataFileTest, FailuresNameTheFileAndTheProblem)
         t.loadFromFile(missing);
         ADD_FAILURE() << "missing file loaded";
     } catch (const DataFileError &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Erro no arquivo de dados \"%1\": arquivo não encontrado").arg(missing));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Erro no arquivo de dados \"%1\": arquivo não encontrado").arg(missing));
     }
 }
 

@@ -3,11 +3,13 @@
 #include <QString>
 #include <stdexcept>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // A misuse of an in-memory table or a bad value for one of its fields. The
 // text is meant for the user, in Portuguese.
-class DataError : public std::runtime_error {
+class DataError : public std::runtime_error
+{
 public:
     explicit DataError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
@@ -21,7 +23,8 @@ private:
 
 // A data file that cannot be read or written, or that lacks what the caller
 // needs from it. The message names the file.
-class DataFileError : public DataError {
+class DataFileError : public DataError
+{
 public:
     DataFileError(const QString &fileName, const QString &problem)
         : DataError(QStringLiteral("Erro no arquivo de dados \"%1\": %2").arg(fileName, problem)),

@@ -9,9 +9,11 @@
 #include <climits>
 #include <cmath>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 template <class T> const T &ref(const QVariant &v)
 {

@@ -5,10 +5,11 @@
 #include <QVariant>
 #include <utility>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 enum class FieldType {
-    String,   // text of `size` characters
+    String, // text of `size` characters
     Int16,
     Int32,
     Int64,
@@ -17,7 +18,7 @@ enum class FieldType {
     Date,     // QDate
     DateTime, // QDateTime
     Boolean,
-    Memo,     // text of any length
+    Memo, // text of any length
 };
 
 // One field of an in-memory table. Values are held as QVariant: QString for

@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <optional>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
@@ -68,12 +70,14 @@ struct FilterExpression::Node {
     QList<std::shared_ptr<Node>> list;
 };
 
-namespace {
+namespace
+{
 
 using NodePtr = std::shared_ptr<FilterExpression::Node>;
 using Node = FilterExpression::Node;
 
-class Parser {
+class Parser
+{
 public:
     Parser(const QString &text, const QList<FieldDef> &fields,
            const FilterExpression::FieldResolver &resolve)
@@ -93,8 +97,8 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw DataError(QStringLiteral("Expressão de filtro inválida \"%1\": %2")
-                            .arg(m_text.trimmed(), what));
+        throw DataError(
+            QStringLiteral("Expressão de filtro inválida \"%1\": %2").arg(m_text.trimmed(), what));
     }
 
     void tokenize()
@@ -444,8 +448,8 @@ Kind kindOf(const QVariant &v)
 // Numbers compare exactly unless one of them is a double.
 int compareNumbers(const QVariant &a, const QVariant &b)
 {
-    const bool exact = a.metaType().id() != QMetaType::Double &&
-                       b.metaType().id() != QMetaType::Double;
+    const bool exact =
+        a.metaType().id() != QMetaType::Double && b.metaType().id() != QMetaType::Double;
     auto asDecimal = [](const QVariant &v) {
         if (v.metaType() == QMetaType::fromType<Decimal>())
             return v.value<Decimal>();
@@ -578,7 +582,8 @@ FilterExpression FilterExpression::compile(const QString &text, const QList<Fiel
     return e;
 }
 
-namespace {
+namespace
+{
 
 struct Evaluator {
     const QList<FieldDef> &fields;
@@ -605,8 +610,7 @@ struct Evaluator {
                 return false;
             const FieldType type = fields[n.left->field].type;
             int c;
-            if (cs == Qt::CaseInsensitive &&
-                (type == FieldType::String || type == FieldType::Memo))
+            if (cs == Qt::CaseInsensitive && (type == FieldType::String || type == FieldType::Memo))
                 c = QString::compare(v.toString(), n.right->literal.toString(), cs);
             else
                 c = compareFieldValues(type, v, n.right->literal);

@@ -7,14 +7,16 @@
 #include <functional>
 #include <memory>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // A compiled filter text of an in-memory table, e.g.
 //   NORDE = 'M'      LINHARN = 5      CODRE LIKE '9%'
 //   (A >= 10 AND NOT B IS NULL) OR C IN ('x', 'y')
 // Field names ignore letter case; text literals are quoted with ' ('' for a
 // quote). Comparisons with NULL are false; IS [NOT] NULL tests for it.
-class FilterExpression {
+class FilterExpression
+{
 public:
     struct Node;
 

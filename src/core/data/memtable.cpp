@@ -6,31 +6,33 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // --- Field -------------------------------------------------------------
 
-const FieldDef &Field::def() const
+const FieldDef &FieldRef::def() const
 {
     return m_table->fieldDef(m_index);
 }
 
-QVariant Field::value() const
+QVariant FieldRef::value() const
 {
     return m_table->currentValue(m_index);
 }
 
-bool Field::isNull() const
+bool FieldRef::isNull() const
 {
     return isNullValue(value());
 }
 
-QString Field::asString() const
+QString FieldRef::asString() const
 {
     return fieldValueText(def(), value());
 }
 
-namespace {
+namespace
+{
 
 [[noreturn]] void notConvertible(const FieldDef &f, const QVariant &v, const QString &what)
 {
@@ -40,7 +42,7 @@ namespace {
 
 } // namespace
 
-qint64 Field::asInt() const
+qint64 FieldRef::asInt() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -70,7 +72,7 @@ qint64 Field::asInt() const
     }
 }
 
-double Field::asDouble() const
+double FieldRef::asDouble() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -98,7 +100,7 @@ double Field::asDouble() const
     }
 }
 
-Decimal Field::asDecimal() const
+Decimal FieldRef::asDecimal() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -128,7 +130,7 @@ Decimal Field::asDecimal() const
     }
 }
 
-QDate Field::asDate() const
+QDate FieldRef::asDate() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -145,7 +147,7 @@ QDate Field::asDate() const
     }
 }
 
-QDateTime Field::asDateTime() const
+QDateTime FieldRef::asDateTime() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -160,7 +162,7 @@ QDateTime Field::asDateTime() const
     }
 }
 
-bool Field::asBool() const
+bool FieldRef::asBool() const
 {
     const QVariant v = value();
     if (isNullValue(v))
@@ -173,14 +175,16 @@ bool Field::asBool() const
     }
 }
 
-void Field::setValue(const QVariant &value)
+void FieldRef::setValue(const QVariant &value)
 {
     m_table->setCurrentValue(m_index, value);
 }
 
 // --- MemTable: structure ------------------------------------------------
 
-MemTable::MemTable(QObject *parent) : QObject(parent) {}
+MemTable::MemTable(QObject *parent) : QObject(parent)
+{
+}
 
 MemTable::MemTable(const QList<FieldDef> &fields, QObject *parent) : QObject(parent)
 {
@@ -360,7 +364,9 @@ void MemTable::appendRow(const QVariantList &values)
     converted.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         converted.append(i < values.size() ? toFieldValue(m_fields[i], values[i]) : QVariant());
-    const bool wasEmpty = recordCount() == 0;
+    // No view rebuild per row: with an index or a filter the view is
+    // rebuilt once, when next read.
+    const bool hadCurrent = currentRow() != nullptr;
     addRowTrusted(std::move(converted));
     Row *row = m_rows.back().get();
     if (!m_viewDirty && m_indexFields.isEmpty() && !m_filtered) {
@@ -370,7 +376,7 @@ void MemTable::appendRow(const QVariantList &values)
     } else {
         invalidateView();
     }
-    if (wasEmpty) {
+    if (!hadCurrent) {
         m_eof = false;
         m_bof = true;
     }
@@ -456,8 +462,9 @@ void MemTable::placeInView(Row *row, int hint)
     }
     int at;
     if (!m_indexFields.isEmpty()) {
-        const auto it = std::lower_bound(m_view.begin(), m_view.end(), row,
-                                         [this](const Row *a, const Row *b) { return rowLess(a, b); });
+        const auto it =
+            std::lower_bound(m_view.begin(), m_view.end(), row,
+                             [this](const Row *a, const Row *b) { return rowLess(a, b); });
         at = int(it - m_view.begin());
     } else {
         at = std::clamp(hint, 0, int(m_view.size()));
@@ -691,7 +698,8 @@ void MemTable::post()
         return;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].required && isNullValue(m_buffer[i]))
-            throw DataError(QStringLiteral("O campo \"%1\" precisa de um valor").arg(m_fields[i].name));
+            throw DataError(
+                QStringLiteral("O campo \"%1\" precisa de um valor").arg(m_fields[i].name));
     }
     ensureView();
     if (m_state == State::Insert) {
@@ -847,8 +855,8 @@ bool MemTable::locate(const QString &fieldNames, const QVariantList &values, int
             if (text && !isNullValue(v) && !isNullValue(key[i])) {
                 const QString &s = *static_cast<const QString *>(v.constData());
                 const QString &k = *static_cast<const QString *>(key[i].constData());
-                const bool ok = (options & PartialKey) ? s.startsWith(k, cs)
-                                                       : s.compare(k, cs) == 0;
+                const bool ok =
+                    (options & PartialKey) ? s.startsWith(k, cs) : s.compare(k, cs) == 0;
                 if (!ok)
                     return false;
             } else if (isNullValue(v) != isNullValue(key[i]) ||

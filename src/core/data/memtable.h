@@ -14,16 +14,18 @@
 #include <memory>
 #include <vector>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 class MemTable;
 
 // A field of the current row of a table, as a dataset hands it out:
 // table.fieldByName("VALOR").asDecimal(). Reads the edit buffer while the
 // table is editing or inserting; writes need that state.
-class Field {
+class FieldRef
+{
 public:
-    Field(MemTable *table, int index) : m_table(table), m_index(index) {}
+    FieldRef(MemTable *table, int index) : m_table(table), m_index(index) {}
 
     const FieldDef &def() const;
     QString name() const { return def().name; }
@@ -55,7 +57,8 @@ private:
 // The visible rows (the "view") are the rows not deleted that pass the
 // filter, in index order when index field names are set (ties keep the
 // order in which the rows were added), otherwise in that order.
-class MemTable : public QObject {
+class MemTable : public QObject
+{
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -135,8 +138,8 @@ public:
     bool eof() const;
     bool bof() const;
 
-    Field fieldByName(const QString &name) { return Field(this, checkedFieldIndex(name)); }
-    Field field(int index) { return Field(this, index); }
+    FieldRef fieldByName(const QString &name) { return FieldRef(this, checkedFieldIndex(name)); }
+    FieldRef field(int index) { return FieldRef(this, index); }
     QVariant value(const QString &name) const { return currentValue(checkedFieldIndex(name)); }
     void setValue(const QString &name, const QVariant &value)
     {

@@ -3,9 +3,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 // A NULL that still says what type it stands for (some drivers need it).
 QVariant typedNull(FieldType type)
@@ -153,7 +155,8 @@ int Provider::applyUpdates(MemTable &table, ApplyTarget &target, int maxErrors)
                 const int rows = target.exec(sql, params);
                 if (change.status != MemTable::RowStatus::Inserted) {
                     if (rows == 0)
-                        message = QStringLiteral("Registro não encontrado ou alterado por outro usuário");
+                        message =
+                            QStringLiteral("Registro não encontrado ou alterado por outro usuário");
                     else if (rows > 1)
                         message = QStringLiteral("A alteração atingiu %1 registros em vez de um")
                                       .arg(rows);

@@ -7,13 +7,15 @@
 #include <QVariantList>
 #include <functional>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // Where a provider's statements run. exec() prepares each distinct SQL text
 // once, runs it with the values bound in order and returns the number of
 // rows affected; a database failure throws an exception derived from
 // std::exception whose what() carries the database's message.
-class ApplyTarget {
+class ApplyTarget
+{
 public:
     virtual ~ApplyTarget() = default;
     virtual int exec(const QString &sql, const QVariantList &params) = 0;
@@ -40,7 +42,8 @@ struct ApplyError {
 // not `calculated`, and `inUpdate` / `inWhere` as flagged; memo fields are
 // never compared. INSERT leaves out NULL fields so the database's defaults
 // apply; UPDATE sets the fields that changed.
-class Provider {
+class Provider
+{
 public:
     explicit Provider(const QString &tableName = {}) : m_tableName(tableName) {}
 

@@ -5,9 +5,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 QString errorText(const QSqlError &e)
 {
@@ -16,7 +18,9 @@ QString errorText(const QSqlError &e)
 
 } // namespace
 
-SqlApplyTarget::SqlApplyTarget(const QSqlDatabase &db) : m_db(db) {}
+SqlApplyTarget::SqlApplyTarget(const QSqlDatabase &db) : m_db(db)
+{
+}
 
 SqlApplyTarget::~SqlApplyTarget() = default;
 
@@ -58,7 +62,8 @@ QString SqlApplyTarget::quoteIdentifier(const QString &name) const
     return ApplyTarget::quoteIdentifier(name);
 }
 
-namespace {
+namespace
+{
 
 FieldDef fieldFromColumn(const QSqlField &column)
 {

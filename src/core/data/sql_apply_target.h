@@ -8,10 +8,12 @@
 #include <memory>
 #include <stdexcept>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // A statement that a Qt SQL database refused; what() is the database's text.
-class SqlError : public std::runtime_error {
+class SqlError : public std::runtime_error
+{
 public:
     explicit SqlError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
@@ -26,7 +28,8 @@ private:
 // Runs a provider's statements on a Qt SQL connection (SQLite, or Access
 // through ODBC). Each SQL text is prepared once and kept. Transactions are
 // the caller's.
-class SqlApplyTarget : public ApplyTarget {
+class SqlApplyTarget : public ApplyTarget
+{
 public:
     explicit SqlApplyTarget(const QSqlDatabase &db);
     ~SqlApplyTarget() override;
@@ -36,6 +39,8 @@ public:
 
     // Decimal goes as double (these drivers know nothing else exact).
     static QVariant toSqlValue(const QVariant &value);
+    // Distinct statements prepared so far.
+    int preparedCount() const { return int(m_statements.size()); }
 
 private:
     QSqlDatabase m_db;

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <climits>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 struct TypeName {
     const char *name;
@@ -148,16 +150,17 @@ Source decode(const QByteArray &bytes, const QString &name)
     }
     if (encoding == u"utf-8" || encoding == u"utf8") {
         if (!isValidUtf8(bytes))
-            throw DataFileError(name, QStringLiteral("o conteúdo não está em UTF-8 como declarado"));
+            throw DataFileError(name,
+                                QStringLiteral("o conteúdo não está em UTF-8 como declarado"));
         s.utf8 = bytes;
         s.isBytes = true;
         return s;
     }
     // Latin-1 files are in practice Windows-1252 (it only adds characters).
     static const QStringList ansi = {
-        QStringLiteral("windows-1252"), QStringLiteral("cp1252"),     QStringLiteral("iso-8859-1"),
-        QStringLiteral("iso8859-1"),    QStringLiteral("latin1"),     QStringLiteral("latin-1"),
-        QStringLiteral("us-ascii"),     QStringLiteral("ascii"),      QStringLiteral("win-1252"),
+        QStringLiteral("windows-1252"), QStringLiteral("cp1252"),    QStringLiteral("iso-8859-1"),
+        QStringLiteral("iso8859-1"),    QStringLiteral("latin1"),    QStringLiteral("latin-1"),
+        QStringLiteral("us-ascii"),     QStringLiteral("ascii"),     QStringLiteral("win-1252"),
         QStringLiteral("x-cp1252"),     QStringLiteral("iso_8859-1")};
     if (ansi.contains(encoding)) {
         s.text = fromCp1252(bytes);
@@ -168,8 +171,8 @@ Source decode(const QByteArray &bytes, const QString &name)
         throw DataFileError(name, QStringLiteral("codificação \"%1\" não suportada").arg(encoding));
     s.text = d.decode(bytes);
     if (d.hasError())
-        throw DataFileError(name, QStringLiteral("conteúdo inválido para a codificação \"%1\"")
-                                      .arg(encoding));
+        throw DataFileError(
+            name, QStringLiteral("conteúdo inválido para a codificação \"%1\"").arg(encoding));
     return s;
 }
 
@@ -264,7 +267,8 @@ bool parseFileFixed(QStringView s, int decimals, Decimal *out)
 
 } // namespace
 
-class DataPacketReader {
+class DataPacketReader
+{
 public:
     DataPacketReader(MemTable &table, const QString &name) : m_table(table), m_name(name) {}
 
@@ -366,7 +370,8 @@ private:
                 bool ok = false;
                 f.decimals = value.toInt(&ok);
                 if (!ok || f.decimals < 0 || f.decimals > 18)
-                    fail(QStringLiteral("DECIMALS \"%1\" inválido no campo %2").arg(value, attrName));
+                    fail(QStringLiteral("DECIMALS \"%1\" inválido no campo %2")
+                             .arg(value, attrName));
             } else if (lower == u"subtype")
                 f.subtype = value;
             else if (lower == u"required")
@@ -379,7 +384,8 @@ private:
         if (type.isEmpty())
             fail(QStringLiteral("campo %1 sem o atributo fieldtype").arg(attrName));
         if (!typeFromName(type, &f.type))
-            fail(QStringLiteral("tipo de campo \"%1\" desconhecido (campo %2)").arg(type, attrName));
+            fail(
+                QStringLiteral("tipo de campo \"%1\" desconhecido (campo %2)").arg(type, attrName));
         f.fileType = type;
         f.name = fieldName.isEmpty() ? attrName : fieldName;
         if (!fieldName.isEmpty())
@@ -521,8 +527,8 @@ void loadDataFile(MemTable &table, const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         table.close();
         table.setFileName(path);
-        throw DataFileError(path,
-                            QStringLiteral("não foi possível ler o arquivo (%1)").arg(file.errorString()));
+        throw DataFileError(
+            path, QStringLiteral("não foi possível ler o arquivo (%1)").arg(file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     loadDataPacket(table, bytes, path);
@@ -530,7 +536,8 @@ void loadDataFile(MemTable &table, const QString &path)
 
 // --- Writing -----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 void appendEscaped(QString &out, QStringView text)
 {
@@ -632,7 +639,8 @@ QString fileValue(const FieldDef &f, const QVariant &v)
 
 } // namespace
 
-class DataPacketWriter {
+class DataPacketWriter
+{
 public:
     static QByteArray write(const MemTable &table)
     {
@@ -644,9 +652,8 @@ public:
                 rows.push_back(r.get());
         }
         if (!table.m_indexFields.isEmpty())
-            std::sort(rows.begin(), rows.end(), [&table](const auto *a, const auto *b) {
-                return table.rowLess(a, b);
-            });
+            std::sort(rows.begin(), rows.end(),
+                      [&table](const auto *a, const auto *b) { return table.rowLess(a, b); });
 
         const QStringList keys = attributeNames(fields);
         QString out;
@@ -724,8 +731,8 @@ void saveDataFile(const MemTable &table, const QString &path)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DataFileError(path, QStringLiteral("não foi possível gravar o arquivo (%1)")
-                                      .arg(file.errorString()));
+        throw DataFileError(
+            path, QStringLiteral("não foi possível gravar o arquivo (%1)").arg(file.errorString()));
 }
 
 } // namespace quorv8

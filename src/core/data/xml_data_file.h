@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 class MemTable;
 
