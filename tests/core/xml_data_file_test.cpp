@@ -339,3 +339,22 @@ TEST_F(XmlDataFileTest, SavesInIndexOrderWithoutDeletedOrFilteredOutRowsLost)
         seqs.append(int(back.fieldByName("SEQ").asInt()));
     EXPECT_EQ(seqs, (QList<int>{1, 2, 4}));
 }
+
+TEST_F(XmlDataFileTest, APendingChangeLogInTheFileLoadsAsTheCurrentValues)
+{
+    const QByteArray bytes =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"SEQ\" fieldtype=\"i4\"/><FIELD attrname=\"NOME\" fieldtype=\"string\" "
+        "WIDTH=\"10\"/></FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 8 4 1 0\"/></METADATA><ROWDATA>"
+        "<ROW RowState=\"1\" SEQ=\"1\" NOME=\"antes\"/><ROW RowState=\"8\" NOME=\"depois\"/>"
+        "<ROW RowState=\"2\" SEQ=\"2\" NOME=\"excluido\"/>"
+        "<ROW RowState=\"4\" SEQ=\"3\" NOME=\"novo\"/><ROW SEQ=\"4\" NOME=\"igual\"/>"
+        "</ROWDATA></DATAPACKET>";
+    MemTable t;
+    loadDataPacket(t, bytes, QStringLiteral("log.xml"));
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next())
+        rows.append(t.fieldByName("SEQ").asString() + u'=' + t.fieldByName("NOME").asString());
+    EXPECT_EQ(rows, (QStringList{"1=depois", "3=novo", "4=igual"}));
+    EXPECT_EQ(t.changeCount(), 0);
+}

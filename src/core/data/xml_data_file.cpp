@@ -393,10 +393,15 @@ private:
         return f;
     }
 
+    // A file saved with its change log pending marks rows with RowState:
+    // 2 deleted, 1 the original of a modified row, 8 its new values that
+    // follow it. The table takes the current values: deleted rows are left
+    // out and new values overlay the original.
     void readRows(QXmlStreamReader &xml)
     {
         const QList<FieldDef> &fields = m_table.fields();
         const int count = int(fields.size());
+        int previousState = 0;
         while (xml.readNextStartElement()) {
             if (xml.name() != u"ROW") {
                 xml.skipCurrentElement();
@@ -404,6 +409,7 @@ private:
             }
             QVariantList values(count);
             int next = 0;
+            int rowState = 0;
             const QXmlStreamAttributes attributes = xml.attributes();
             for (const QXmlStreamAttribute &a : attributes) {
                 const QStringView key = a.name();
@@ -418,13 +424,29 @@ private:
                         }
                     }
                 }
-                if (index < 0)
-                    continue; // RowState and the like
+                if (index < 0) {
+                    if (key == u"RowState")
+                        rowState = a.value().toInt();
+                    continue;
+                }
                 values[index] = parseValue(fields[index], a.value(), xml);
                 next = index + 1;
             }
-            m_table.addRowTrusted(std::move(values));
             xml.skipCurrentElement();
+            if (rowState & 2) {
+                previousState = rowState;
+                continue;
+            }
+            if ((rowState & 8) && (previousState & 1) && !m_table.m_rows.empty()) {
+                QVariantList &current = m_table.m_rows.back()->values;
+                for (int i = 0; i < count; ++i) {
+                    if (values[i].isValid())
+                        current[i] = values[i];
+                }
+            } else {
+                m_table.addRowTrusted(std::move(values));
+            }
+            previousState = rowState;
         }
         checkXml(xml);
     }
