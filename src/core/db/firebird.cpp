@@ -454,7 +454,6 @@ struct TransactionImpl {
 
 struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     ConnectionParams params;
-    IProvider *provider = nullptr;
     IAttachment *attachment = nullptr;
     Codec codec = Codec::forCharset(QStringLiteral("WIN1252"));
     QByteArray tpb;
