@@ -19,6 +19,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"paths", &runPaths, "paths [--config FILE]: diretórios e bases de dados usados"},
+    {"generate", &runGenerate,
+     "generate --config FILE --bimester N --out DIR [--entity CODE | --fund CODE] [--type O|R]\n"
+     "         [--files LIST] [--annexes LIST] [--yes | --no]: gera os arquivos do bimestre"},
 };
 
 void printUsage(QTextStream &out)

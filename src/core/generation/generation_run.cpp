@@ -199,6 +199,8 @@ RunResult GenerationRun::run(const RunInputs &inputs)
                         nome + QStringLiteral("!"));
         }
         ctx.nomeorgao = nome;
+    } catch (const RunCancelled &) {
+        return RunResult::Stopped;
     } catch (const std::exception &e) {
         // A check could not even be made: nothing was written, nothing locked.
         if (ui)
@@ -240,6 +242,8 @@ RunResult GenerationRun::run(const RunInputs &inputs)
         }
         if (!inputs.annexes.isEmpty() && m_env.imports)
             m_env.imports->run(inputs, ctx);
+    } catch (const RunCancelled &) {
+        return RunResult::Stopped;
     } catch (const std::exception &e) {
         if (ui)
             ui->message(QStringLiteral("Erro"),
