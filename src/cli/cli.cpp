@@ -1,11 +1,15 @@
 #include "cli.h"
 #include "commands.h"
 
+#include "shell/config.h"
+
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 struct Command {
     const char *name;
@@ -15,6 +19,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"paths", &runPaths, "paths [--config FILE]: diretórios e bases de dados usados"},
+    {"generate", &runGenerate,
+     "generate --config FILE --bimester N --out DIR [--entity CODE | --fund CODE] [--type O|R]\n"
+     "         [--files LIST] [--annexes LIST] [--yes | --no]: gera os arquivos do bimestre"},
 };
 
 void printUsage(QTextStream &out)
@@ -27,23 +34,40 @@ void printUsage(QTextStream &out)
 
 } // namespace
 
+bool takeConfigOption(QStringList &args, QString *error)
+{
+    return Configuration::takeCommandLineOption(args, error);
+}
+
 bool isCommandLine(const QStringList &args)
 {
-    if (args.size() < 2)
+    QStringList rest = args;
+    const QString saved = Configuration::overrideFilePath();
+    const bool ok = takeConfigOption(rest);
+    Configuration::setFilePath(saved);
+    if (!ok)
+        return true; // reported by run()
+    if (rest.size() < 2)
         return false;
-    const QString first = args.at(1);
+    const QString first = rest.at(1);
     if (first == u"--version" || first == u"--help" || first == u"-h")
         return true;
     for (const auto &c : kCommands)
         if (first == QLatin1String(c.name))
             return true;
-    return !first.startsWith(u"--config") && first != u"design";
+    return first != u"design";
 }
 
-int run(const QStringList &args)
+int run(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QStringList args = arguments;
+    QString error;
+    if (!takeConfigOption(args, &error)) {
+        err << error << "\n";
+        return 2;
+    }
     const QString first = args.value(1);
     if (first == u"--version") {
         out << QStringLiteral(QUORV8_VERSION) << "\n";

@@ -7,5 +7,6 @@
 namespace quorv8::cli {
 
 int runPaths(const QStringList &args);
+int runGenerate(const QStringList &args);
 
 } // namespace quorv8::cli

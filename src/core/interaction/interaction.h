@@ -20,6 +20,14 @@ struct FileRow {
     FileState state = FileState::Filling;
 };
 
+// Thrown by an Interaction that cannot answer a question (the command line
+// without --yes or --no): the run stops where it is, as if a check had
+// stopped it. Deliberately not a std::exception, so that it is not taken for
+// a database or file error on its way out.
+struct RunCancelled {
+    QString reason;
+};
+
 // Everything the core says to, or asks of, the user goes through here:
 // message boxes in the window, flags and standard output on the command
 // line, a script in the tests.
@@ -39,6 +47,10 @@ public:
     // Wait window shown while an annex is imported.
     virtual void showWait(const QString &caption) {}
     virtual void hideWait() {}
+
+    // A run locks the window's inputs while it writes and unlocks them after
+    // (also after a failure).
+    virtual void setRunning(bool running) {}
 
     // Keeps a window alive during long work.
     virtual void processEvents() {}

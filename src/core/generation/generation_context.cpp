@@ -1,0 +1,17 @@
+#include "generation/generation_context.h"
+
+namespace quorv8
+{
+
+QString localFolderPath(const QString &edtLocal)
+{
+    QString path = edtLocal;
+#ifndef Q_OS_WIN
+    path.replace(u'\\', u'/');
+#endif
+    if (!path.isEmpty() && !path.endsWith(u'/') && !path.endsWith(u'\\'))
+        path += u'/';
+    return path;
+}
+
+} // namespace quorv8

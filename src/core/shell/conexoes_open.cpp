@@ -1,0 +1,50 @@
+// Opening the accounting connections; apart from their location so that
+// code that only needs the names does not pull in the database client.
+
+#include "shell/conexoes.h"
+
+#include "shell/config.h"
+
+namespace quorv8
+{
+
+namespace
+{
+
+bool open(db::Connection &connection, bool previousYear, QString *error, QString *year)
+{
+    connection.close();
+    AccountingDatabase target;
+    try {
+        target = previousYear ? locateConexaoAnt() : locateConexao();
+        if (year)
+            *year = QString::number(configuredYear());
+    } catch (const ConfigError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    try {
+        connection.open(accountingParams(target.clientName));
+        return true;
+    } catch (const db::DbError &e) {
+        if (error)
+            *error = e.message(); // PENDING explainConnectionError
+    }
+    connection.close();
+    return false;
+}
+
+} // namespace
+
+bool openConexao(db::Connection &connection, QString *error, QString *year)
+{
+    return open(connection, false, error, year);
+}
+
+bool openConexaoAnt(db::Connection &connection, QString *error, QString *year)
+{
+    return open(connection, true, error, year);
+}
+
+} // namespace quorv8
