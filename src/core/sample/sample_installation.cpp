@@ -155,14 +155,37 @@ std::vector<CarriedPayable> carried(const YearData &y)
     return y.carriedOut;
 }
 
-void load(const QString &clientName, const YearData &y, Undo &undo, const ProgressFn &progress)
+void refuseExisting(const QString &clientName)
 {
     if (QFileInfo::exists(clientName))
         throw SampleError(QStringLiteral("A base de dados %1 já existe; escolha outra pasta!")
                               .arg(QDir::toNativeSeparators(clientName)));
+}
+
+// Both years' databases start from the same empty schema: it is created
+// once and the file copied, which halves the slowest part of a small build.
+void createBoth(const QString &first, const QString &second, Undo &undo)
+{
+    refuseExisting(first);
+    refuseExisting(second);
+    undo.file(first);
+    {
+        db::Connection c;
+        createAccountingDatabase(c, first);
+        c.close();
+    }
+    undo.file(second);
+    if (!QFile::copy(first, second))
+        throw SampleError(QStringLiteral("Não foi possível criar a base de dados %1!")
+                              .arg(QDir::toNativeSeparators(second)));
+}
+
+void load(const QString &clientName, const YearData &y, const ProgressFn &progress)
+{
     db::Connection c;
-    undo.file(clientName);
-    createAccountingDatabase(c, clientName);
+    db::ConnectionParams params;
+    params.database = clientName;
+    c.open(params);
     loadYear(c, y, progress);
     // Fresh indexes know nothing of the rows loaded into them.
     c.execute(QStringLiteral("EXECUTE PROCEDURE ATUALIZA_ESTATISTICAS"));
@@ -289,14 +312,16 @@ SampleResult buildSampleInstallation(const SampleOptions &options, const Progres
         const YearData y1 = generateYear(m, p1, carried(y2));
         const YearData y0 = generateYear(m, p0, carried(y1));
 
-        say(QStringLiteral("Criando a base de dados do exercício %1: %2")
+        say(QStringLiteral("Criando as bases de dados"));
+        createBoth(previous.clientName, current.clientName, undo);
+        say(QStringLiteral("Carregando a base de dados do exercício %1: %2")
                 .arg(o.year - 1)
                 .arg(QDir::toNativeSeparators(previous.clientName)));
-        load(previous.clientName, y1, undo, progress);
-        say(QStringLiteral("Criando a base de dados do exercício %1: %2")
+        load(previous.clientName, y1, progress);
+        say(QStringLiteral("Carregando a base de dados do exercício %1: %2")
                 .arg(o.year)
                 .arg(QDir::toNativeSeparators(current.clientName)));
-        load(current.clientName, y0, undo, progress);
+        load(current.clientName, y0, progress);
 
         say(QStringLiteral("Gravando as tabelas do Tribunal em %1")
                 .arg(QDir::toNativeSeparators(td)));
