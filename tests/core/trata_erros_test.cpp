@@ -1,14 +1,9 @@
 #include "interaction/scripted_interaction.h"
 #include "shell/trata_erros.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace quorv8;
 
