@@ -13,7 +13,7 @@ PKGS=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   unixodbc libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core tzdata
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -57,8 +58,13 @@ public:
     double toDouble() const;   // zero for NULL
     QDate toDate() const;
     QDateTime toDateTime() const;
-    // QString, qint64, double, QDate, QDateTime, QTime, bool or Decimal;
-    // a null QVariant for NULL.
+    // Bytes of a binary column (CHARACTER SET OCTETS, binary BLOB); text
+    // columns as Windows-1252.
+    QByteArray toBytes() const;
+    // QString, qint64, double, QDate, QDateTime, QTime, bool or Decimal
+    // (QByteArray for binary data); a null QVariant for NULL. A TIMESTAMP is
+    // a local QDateTime with the stored wall clock, or a UTC one when local
+    // time skips that clock (daylight-saving gap), so it never shifts.
     const QVariant &variant() const { return m_value; }
 
 private:
@@ -155,6 +161,11 @@ public:
 private:
     std::unique_ptr<StatementImpl> d;
 };
+
+// The statements of a script, split on the terminator (';' until SET TERM
+// changes it), with comments and quoted text respected. isql commands that
+// are no SQL (SET TERM, SET AUTODDL, COMMIT, ...) are left out.
+QStringList splitScript(const QString &script);
 
 // Convenience: first column of the first row of a query (null Value when empty).
 Value queryValue(Connection &connection, const QString &sql, const QVariantList &params = {});
