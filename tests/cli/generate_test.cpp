@@ -89,6 +89,7 @@ TEST(GenerateCommand, ChecksThatStopTheRunExitTwo)
           QStringLiteral("1")},
          "Use --entity ou --fund, não os dois."},
         {{QStringLiteral("--type"), QStringLiteral("X")}, "--type deve ser O (Original)"},
+        {{QStringLiteral("--fund"), QStringLiteral("A1")}, "--fund deve ser o código do fundo"},
     };
     for (const Case &c : cases) {
         const Result r = runQuorv8(generateArgs(inst, c.args));
