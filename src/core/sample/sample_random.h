@@ -55,7 +55,22 @@ public:
     // Positive, skewed to the right, median `median` (a log-normal draw).
     double skewed(double median, double spread = 0.6)
     {
-        return median * std::exp(spread * normal());
+        return median * exponential(spread * normal());
+    }
+
+    // e^x from basic arithmetic only, so that every platform's library
+    // gives the same digits (std::exp may differ in the last bit).
+    static double exponential(double x)
+    {
+        constexpr double ln2 = 0.6931471805599453;
+        const int k = int(std::floor(x / ln2 + 0.5));
+        const double r = x - k * ln2;
+        double term = 1.0, sum = 1.0;
+        for (int n = 1; n <= 16; ++n) {
+            term *= r / n;
+            sum += term;
+        }
+        return std::ldexp(sum, k);
     }
 
     template <typename T> const T &pick(const QList<T> &list)
