@@ -6,13 +6,16 @@
 #include "shell/config.h"
 #include "shell/diretorios.h"
 #include "shell/sessao.h"
+#include "siai_import/siai_import_phase.h"
 
 #include <QDir>
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 const int kAnnexes[] = {3, 5, 6, 7, 11, 12, 15, 16, 26};
 
@@ -57,9 +60,9 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
     return true;
 }
 
-bool isAnnexAvailable(int)
+bool isAnnexAvailable(int annex)
 {
-    return false;
+    return siai::SiaiImportPhase::hasBuiltInImporter(annex);
 }
 
 bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
@@ -216,6 +219,8 @@ int runGenerate(const QStringList &args)
     env.conexaoAnt = &sessao.conexaoAnt;
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
+    siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
+    env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);
     ui.printFileList();
