@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "shell/config.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -18,5 +19,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORV8"));
-    return quorv8::gui::runMainWindow(QApplication::arguments());
+    // "--config FILE" picks the configuration file for the window too.
+    QStringList windowArgs = QApplication::arguments();
+    quorv8::Configuration::takeCommandLineOption(windowArgs);
+    return quorv8::gui::runMainWindow(windowArgs);
 }

@@ -9,6 +9,7 @@
 #include "siai_import/siai_import_phase.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace quorv8::cli {
@@ -134,6 +135,12 @@ bool parse(const QStringList &args, Options *o, QString *error)
         } else if (a == u"--fund") {
             if (!next(&o->fund))
                 return false;
+            // The window's fund edit takes up to three digits; so does this.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+            if (!digits.match(o->fund.trimmed()).hasMatch()) {
+                *error = QStringLiteral("--fund deve ser o código do fundo (até 3 dígitos).");
+                return false;
+            }
             o->fundMode = true;
         } else if (a == u"--type") {
             if (!next(&v))

@@ -2,7 +2,10 @@
 
 #include "generation/log_lookup.h"
 #include "shell/artwork.h"
+#include "shell/config.h"
+#include "shell/funcoes.h"
 #include "shell/gui_interaction.h"
+#include "shell/main_controller.h"
 #include "shell/message_box.h"
 #include "shell/scrolling_label.h"
 #include "shell/uaguardevista.h"
@@ -30,17 +33,6 @@ namespace quorv8::gui
 
 namespace
 {
-
-// TODO(integrator): replace with openLogFile() of core/shell/funcoes.h once
-// that branch is merged; this stand-in does the same on both systems.
-void openLogFilePlaceholder(const QString &path)
-{
-#ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)});
-#else
-    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
-#endif
-}
 
 const char *const kStyle = R"(
 #pnlTopo {
@@ -579,7 +571,7 @@ void TFrmPrincipalquorv::lstArqsDblClick()
         if (m_logOpener)
             m_logOpener(found.path);
         else
-            openLogFilePlaceholder(found.path);
+            openLogFile(found.path);
         break;
     }
 }
@@ -604,9 +596,11 @@ bool TFrmPrincipalquorv::eventFilter(QObject *watched, QEvent *event)
 
 // ---- program entry
 
-int runMainWindow(const QStringList &args)
+int runMainWindow(const QStringList &arguments)
 {
-    Q_UNUSED(args);
+    QStringList args = arguments;
+    QString configError;
+    const bool configOk = Configuration::takeCommandLineOption(args, &configError);
     // One look on every system; the style sheet is written for it.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -617,9 +611,13 @@ int runMainWindow(const QStringList &args)
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
-    // TODO(integrator): first show — revenue-code file check, connections, CADCLI
-    // (setClientName, setFiscalYear), TABEMPRESA (loadEntities) and the application
-    // title "QUORV (Vrs: " + build number + ")".
+    if (!configOk) {
+        window.interaction()->message(QStringLiteral("Erro"), configError, MessageIcon::Error);
+        return 1;
+    }
+    MainController controller(&window);
+    if (!controller.formShow())
+        return 1;
 
     const QString screenshot = qEnvironmentVariable("QUORV8_SCREENSHOT");
     if (!screenshot.isEmpty()) {
