@@ -369,6 +369,10 @@ TEST_F(SiaiImport, ColumnMissingFromTheMovementTableLeavesThePeriodAsItWas)
     EXPECT_EQ(run({5}, {Answer::Yes, Answer::Yes}), RunResult::Failed);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("bimatual"), Qt::CaseInsensitive))
         << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(
+        QStringLiteral("A importação do Anexo 05 para o Siai foi interrompida por um erro e "
+                       "desfeita")))
+        << lastMessage().toStdString();
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO05MOVIMENTO")), 22);
     EXPECT_EQ(siai.value(QStringLiteral("SELECT em31dezanoanterior FROM TABANEXO05MOVIMENTO "
                                         "WHERE Campo = 1"))

@@ -110,11 +110,14 @@ void createSiaiDatabase(const QString &path)
 {
     QFile::remove(path);
     SqliteFile db(path);
+    // One commit: a busy disk makes every separate one slow.
+    db.exec(QStringLiteral("BEGIN"));
     for (const char *name : {"siai_schema.sql", "siai_fieldlists.sql"}) {
         QFile f(QStringLiteral(QUORV8_SOURCE_DIR "/db/") + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         db.run(QString::fromUtf8(f.readAll()));
     }
+    db.exec(QStringLiteral("COMMIT"));
 }
 
 void writePacket(const QString &path, const QList<std::pair<QString, QString>> &fields,

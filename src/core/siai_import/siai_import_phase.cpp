@@ -45,6 +45,25 @@ QString dataDirectory()
     return dir;
 }
 
+// Runs one block; an error leaves it saying which block failed and that it
+// was undone.
+template <typename F> void undoneOnError(const QString &block, F run)
+{
+    try {
+        run();
+    } catch (const std::exception &e) {
+        throw SiaiError(block +
+                        QStringLiteral(" foi interrompida por um erro e desfeita: os valores que o "
+                                       "Siai tinha continuam como estavam.\r\r") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+QString annexBlock(int annex)
+{
+    return QStringLiteral("A importação do Anexo %1 para o Siai").arg(annex, 2, 10, QChar(u'0'));
+}
+
 } // namespace
 
 SiaiKey readSiaiKey(db::Connection &conexao)
@@ -85,8 +104,10 @@ SiaiImportPhase::SiaiImportPhase(db::Connection *conexao, QString configuredYear
     : m_conexao(conexao), m_configuredYear(std::move(configuredYear))
 {
     m_importers.insert(3, [](ImportJob &job) {
-        importAnexo03(job);
-        exportRclAnterior(job);
+        undoneOnError(annexBlock(3), [&] { importAnexo03(job); });
+        undoneOnError(QStringLiteral("A exportação da Receita Corrente Líquida do exercício "
+                                     "anterior para o Anexo 03 do Siai"),
+                      [&] { exportRclAnterior(job); });
     });
     m_importers.insert(5, importAnexo05);
     m_importers.insert(6, importAnexo06);
@@ -313,7 +334,10 @@ void SiaiImportPhase::run(const RunInputs &inputs, GenerationContext &ctx)
         const auto it = m_importers.constFind(annex);
         if (it == m_importers.constEnd())
             continue;
-        (*it)(job);
+        if (annex == 3)
+            (*it)(job); // two blocks, each says which failed
+        else
+            undoneOnError(annexBlock(annex), [&] { (*it)(job); });
         m_link.close();
     }
 }
