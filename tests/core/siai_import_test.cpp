@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -310,6 +311,31 @@ TEST_F(SiaiImport, AnnexWithoutImporterIsRefusedAtTheStart)
     EXPECT_EQ(lastMessage(), QStringLiteral("A importação do Anexo 15 para o Siai ainda não é "
                                             "feita por esta versão do programa!!!"));
     EXPECT_TRUE(questions().isEmpty());
+}
+
+TEST_F(SiaiImport, StatementFileNamesIgnoreLetterCase)
+{
+    ASSERT_TRUE(QFile::rename(statement(QStringLiteral("RREO_ANX16.XML")),
+                              statement(QStringLiteral("rreo_anx16.xml"))));
+    EXPECT_EQ(run({12}, {Answer::Yes}), RunResult::Success);
+    SqliteFile siai(inst->siaiPath);
+    EXPECT_EQ(siai.value(QStringLiteral("SELECT previsao FROM TABANEXO12MOVIMENTO WHERE "
+                                        "Campo = 2"))
+                  .toDouble(),
+              950000.0);
+}
+
+TEST_F(SiaiImport, SiaiFileThatIsNoDatabaseEndsTheRunWithAMessage)
+{
+    QFile f(inst->siaiPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(run({5}, {Answer::Yes}), RunResult::Failed);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("não é um banco do Access (.mdb, .accdb) "
+                                                      "nem um banco SQLite")))
+        << lastMessage().toStdString();
+    EXPECT_EQ(QFileInfo(inst->siaiPath).size(), 4096);
 }
 
 // ------------------------------------------------------------ frame
