@@ -6,6 +6,7 @@
 #include "shell/config.h"
 #include "shell/diretorios.h"
 #include "shell/sessao.h"
+#include "siai_import/siai_import_phase.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -58,9 +59,9 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
     return true;
 }
 
-bool isAnnexAvailable(int)
+bool isAnnexAvailable(int annex)
 {
-    return false;
+    return siai::SiaiImportPhase::hasBuiltInImporter(annex);
 }
 
 bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
@@ -223,6 +224,8 @@ int runGenerate(const QStringList &args)
     env.conexaoAnt = &sessao.conexaoAnt;
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
+    siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
+    env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);
     ui.printFileList();

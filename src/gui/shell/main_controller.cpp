@@ -3,6 +3,7 @@
 #include "generation/generation_context.h"
 #include "shell/gui_interaction.h"
 #include "shell/principal.h"
+#include "siai_import/siai_import_phase.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ const FileBox kFileBoxes[] = {
 MainController::MainController(TFrmPrincipalquorv *window) : QObject(window), m_window(window)
 {
     connect(window, &TFrmPrincipalquorv::generateRequested, this, &MainController::gerarClick);
+    window->setConexao(&m_sessao.conexao);
     window->setFundLookup([this](const QString &code) {
         if (!m_sessao.conexao.isOpen())
             return QString();
@@ -99,13 +101,6 @@ void MainController::gerarClick()
                        MessageIcon::Warning);
             return;
         }
-    if (!in.annexes.isEmpty()) {
-        ui.message(QStringLiteral("Atenção"),
-                   QStringLiteral("A importação automática ainda não é feita por esta versão "
-                                  "do programa."),
-                   MessageIcon::Warning);
-        return;
-    }
 
     RunEnvironment env;
     env.conexao = &m_sessao.conexao;
@@ -113,6 +108,8 @@ void MainController::gerarClick()
     env.interaction = &ui;
     env.reloadRevenueCodes = [this] { m_sessao.reloadRevenueCodes(); };
     env.clock = m_clock;
+    siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    env.imports = &imports;
     GenerationRun run(env);
     m_lastResult = run.run(in);
     if (!run.context().bim.isEmpty())

@@ -1,6 +1,7 @@
 #include "shell/principal.h"
 
 #include "generation/log_lookup.h"
+#include "registers/frmimpsiai.h"
 #include "shell/artwork.h"
 #include "shell/config.h"
 #include "shell/funcoes.h"
@@ -521,7 +522,8 @@ void TFrmPrincipalquorv::BtnObraClick()
 
 void TFrmPrincipalquorv::BtnImportaClick()
 {
-    notYetAvailable();
+    TFrmImpSiai FrmImpSiai(m_conexao, this);
+    FrmImpSiai.exec();
 }
 
 void TFrmPrincipalquorv::SbUnidClick()

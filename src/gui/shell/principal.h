@@ -20,6 +20,11 @@ namespace Ui
 class TFrmPrincipalquorv;
 }
 
+namespace quorv8::db
+{
+class Connection;
+}
+
 namespace quorv8::gui
 {
 
@@ -51,6 +56,9 @@ public:
     QString ano() const { return m_ano; }
     // Short name of a fund, for the label beside the fund edit; empty when unknown.
     void setFundLookup(std::function<QString(const QString &)> lookup);
+    // The accounting database of the year (the SIAI location window reads
+    // its CADCLI).
+    void setConexao(db::Connection *conexao) { m_conexao = conexao; }
     // Opens an error log in the text editor; tests put a recorder here.
     void setLogOpener(std::function<void(const QString &)> opener);
 
@@ -129,6 +137,7 @@ private:
     QTimer m_clockTimer;
     std::function<QString(const QString &)> m_fundLookup;
     std::function<void(const QString &)> m_logOpener;
+    db::Connection *m_conexao = nullptr;
     QString m_ano;
     QString m_bim;
     bool m_locked = false;
