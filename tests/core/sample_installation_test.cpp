@@ -730,7 +730,7 @@ TEST_F(SampleInstallation, StatementFilesLoadWithTheFieldsTheirReadersNeed)
         {"RREO_ANX16.XML",
          {"bim", "unidade", "LINHARN", "prev_inicial", "prev_atual", "acumulada", "nprocessado",
           "perc"},
-         nullptr},
+         "bim"},
         {"P632AX02BMA.XML",
          {"tipogeracao", "semestre", "unidade", "ORDEM", "Exer_ant", "quadr1", "quadr2"},
          nullptr},

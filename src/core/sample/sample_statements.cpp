@@ -837,9 +837,7 @@ private:
         f.fields = {i4("bim"),          i4("unidade"),    str("LINHARN", 10), str("DESCRICAO", 150),
                     r8("prev_inicial"), r8("prev_atual"), r8("acumulada"),    r8("nprocessado"),
                     r8("perc")};
-        // The statement is bimonthly: its `bim` carries the kind of period
-        // (1), which is what the start-of-run check tells apart.
-        const int kind = 1;
+        const int kind = per.bimester; // the statement's period, as the other RREO files
         auto rev = [&](int line, const RevenuePred &pred) {
             const double ini = c.forecastInitial(pred), upd = c.forecastUpdated(pred, per.bimEnd),
                          acc = c.revenue(pred, per.yearStart(), per.bimEnd);
