@@ -77,6 +77,29 @@ TEST(SampleCommand, BuildsAnInstallationThatPathsFindsComplete)
     EXPECT_EQ(f.readAll(), before);
 }
 
+// The demo's road: every court file and every import of the program run on
+// a fresh sample installation without any precondition refusing it.
+TEST(SampleCommand, GenerateRunsEveryFileAndImportOnTheSample)
+{
+    std::unique_ptr<QTemporaryDir> tmp(quorv8::test::makeTempDir());
+    const QString dir = tmp->filePath("demo");
+    ASSERT_EQ(
+        runQuorv8({"sample", "--dir", dir, "--year", "2012", "--scale", "0.05", "--bimester", "6"})
+            .exitCode,
+        0);
+    const QString out = tmp->filePath("arquivos");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const ProcessResult r =
+        runQuorv8({"generate", "--config", QDir(dir).filePath("zuvo.ini"), "--bimester", "6",
+                   "--out", out, "--files", "all", "--annexes", "all", "--yes"});
+    const std::string all = (r.out + r.err).toStdString();
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1)
+        << all; // written, with or without logged data problems
+    EXPECT_FALSE(r.out.contains("Para efetuar a importação para o Anexo")) << all;
+    EXPECT_TRUE(r.out.contains("Importando Anx.")) << all;
+    EXPECT_FALSE(QDir(out).entryList({"*.TXT"}, QDir::Files).isEmpty()) << all;
+}
+
 TEST(SampleCommand, BadArgumentsEndWithAMessage)
 {
     std::unique_ptr<QTemporaryDir> tmp(quorv8::test::makeTempDir());
