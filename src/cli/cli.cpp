@@ -25,6 +25,9 @@ const Command kCommands[] = {
     {"sample", &runSample,
      "sample --dir DIR [--year ANO] [--scale N] [--seed S] [--deductions 95|97] [--bimester B]\n"
      "         cria em DIR uma instalação local com um município de exemplo"},
+    {"demo", &runDemo,
+     "demo [--dir DIR]: cria a instalação de demonstração (uma vez) e gera os arquivos de um "
+     "bimestre"},
 };
 
 void printUsage(QTextStream &out)
