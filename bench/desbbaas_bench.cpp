@@ -47,7 +47,7 @@ QString yearOfDatabase()
 
 void DespesaNivelOnePass(benchmark::State &state)
 {
-    const Periodo p = Periodo::fromCodes(yearOfDatabase(), QStringLiteral("01"));
+    const Periodo p = Periodo::fromCodes(yearOfDatabase(), QStringLiteral("06"));
     for (auto _ : state) {
         db::Statement q(connection(),
                         QStringLiteral("SELECT COUNT(*), SUM(A.EMPATUAL) FROM DESPESA_NIVEL(?, ?) A "
@@ -65,7 +65,7 @@ void Desbbaas(benchmark::State &state)
     GenerationContext ctx;
     ctx.outputFolder = out.path() + u'/';
     ctx.ano = yearOfDatabase();
-    ctx.bim = QStringLiteral("01");
+    ctx.bim = QStringLiteral("06");
     ctx.tipo = QStringLiteral("O");
     ctx.empresa = QStringLiteral("0");
     ctx.codorgao = QStringLiteral("0101");
