@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -60,6 +61,10 @@ TEST(MainController, FirstShowLoadsClientEntitiesAndYear)
     EXPECT_EQ(cbent->itemText(1), QStringLiteral("0001 - PREFEITURA MUNICIPAL DE SANTA LUZIA DO OESTE"));
     EXPECT_EQ(cbent->currentIndex(), 0);
     EXPECT_EQ(w.ano(), QStringLiteral("2012"));
+    auto *cliente = w.findChild<QLabel *>(QStringLiteral("VsCliente"));
+    ASSERT_NE(cliente, nullptr);
+    EXPECT_EQ(cliente->text(),
+              QStringLiteral("Liberado para PREFEITURA MUNICIPAL DE SANTA LUZIA DO OESTE"));
 }
 
 TEST(MainController, MissingRevenueCodeFileEndsTheProgram)

@@ -59,7 +59,7 @@ bool Sessao::openConnections(Interaction &ui)
     return true;
 }
 
-QString Sessao::clientCaption()
+QString Sessao::clientName()
 {
     db::Statement q(conexao, QStringLiteral("select * from cadcli"));
     q.execute();
@@ -67,7 +67,7 @@ QString Sessao::clientCaption()
     if (q.next())
         name = q.value(QStringLiteral("CLNT1")).toString().trimmed();
     q.close();
-    return QStringLiteral("Liberado para ") + name;
+    return name;
 }
 
 QList<QPair<int, QString>> Sessao::entities()

@@ -41,8 +41,8 @@ public:
 
     QString ano() const { return m_ano; }
 
-    // "Liberado para " + CADCLI.CLNT1.
-    QString clientCaption();
+    // CADCLI.CLNT1, the client municipality's name.
+    QString clientName();
     // TABEMPRESA's entities as (code, name), in the database's order.
     QList<QPair<int, QString>> entities();
     // CADFUNDO.NOMEABREVIADO of the fund; empty when it does not exist.

@@ -54,7 +54,7 @@ bool MainController::formShow()
     }
     try {
         m_window->setFiscalYear(m_sessao.ano());
-        m_window->setClientName(m_sessao.clientCaption());
+        m_window->setClientName(m_sessao.clientName());
         m_window->loadEntities(m_sessao.entities());
     } catch (const std::exception &e) {
         ui.message(QStringLiteral("Erro"), QString::fromUtf8(e.what()), MessageIcon::Error);
