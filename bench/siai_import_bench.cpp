@@ -33,32 +33,6 @@ QString readText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-// Statements of the SIAI scripts: "--" comments, ';' outside quotes.
-QStringList statements(const QString &script)
-{
-    QStringList out;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
-        if (!quoted && c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
-            while (i < script.size() && script[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u';') {
-            if (!current.trimmed().isEmpty())
-                out << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    return out;
-}
-
 struct Setup {
     QTemporaryDir dir;
     QString dataDir;
@@ -80,7 +54,7 @@ struct Setup {
             db.open();
             QSqlQuery q(db);
             for (const char *file : {"siai_schema.sql", "siai_fieldlists.sql"})
-                for (const QString &s : statements(
+                for (const QString &s : db::splitScript(
                          readText(QStringLiteral(QUORV8_SOURCE_DIR "/db/") + QLatin1String(file))))
                     if (!q.exec(s))
                         throw std::runtime_error("SIAI script failed");

@@ -2,6 +2,7 @@
 // through Qt's SQLite driver, and the field lists carry the lines the
 // importers look up, in the order they rely on.
 
+#include "db/firebird.h"
 #include "support/qt_printers.h"
 
 #include <QFile>
@@ -15,35 +16,6 @@
 namespace
 {
 
-// Statements of a script: ';' ends one unless it is inside a quoted text;
-// "--" comments run to the end of the line.
-QStringList statements(const QString &script)
-{
-    QStringList out;
-    QString current;
-    bool quoted = false;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script.at(i);
-        if (!quoted && c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
-            while (i < script.size() && script.at(i) != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u';') {
-            if (!current.trimmed().isEmpty())
-                out << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
 class SiaiStandIn : public ::testing::Test
 {
 protected:
@@ -56,7 +28,7 @@ protected:
         for (const char *file : {"siai_schema.sql", "siai_fieldlists.sql"}) {
             QFile f(QStringLiteral(QUORV8_SOURCE_DIR "/db/") + QLatin1String(file));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
-            for (const QString &sql : statements(QString::fromUtf8(f.readAll()))) {
+            for (const QString &sql : quorv8::db::splitScript(QString::fromUtf8(f.readAll()))) {
                 QSqlQuery q(db);
                 ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << "\n"
                                          << sql.toStdString();

@@ -1,5 +1,7 @@
 #include "support/siai_fixture.h"
 
+#include "db/firebird.h"
+
 #include "shell/config.h"
 #include "support/temp_dir.h"
 
@@ -15,34 +17,6 @@
 
 namespace quorv8::test
 {
-
-QStringList splitSqlScript(const QString &script)
-{
-    QStringList out;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
-        if (!quoted && c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
-            while (i < script.size() && script[i] != u'\n')
-                ++i;
-            current += u'\n';
-            continue;
-        }
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u';') {
-            if (!current.trimmed().isEmpty())
-                out << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
 
 SqliteFile::SqliteFile(const QString &path)
 {
@@ -64,7 +38,7 @@ SqliteFile::~SqliteFile()
 
 void SqliteFile::run(const QString &script)
 {
-    for (const QString &statement : splitSqlScript(script))
+    for (const QString &statement : db::splitScript(script))
         exec(statement);
 }
 

@@ -16,10 +16,6 @@ class QTemporaryDir;
 namespace quorv8::test
 {
 
-// Statements of an SQL script: "--" comments dropped, split on ';' outside
-// quotes.
-QStringList splitSqlScript(const QString &script);
-
 // A connection of its own to an SQLite file, for setting up and checking.
 class SqliteFile
 {
