@@ -10,8 +10,8 @@
 #include "generation/generation_context.h"
 #include "generation/periodo.h"
 #include "generation/writers.h"
-#include "shell/config.h"
 #include "shell/conexoes.h"
+#include "shell/config.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,7 +20,8 @@
 
 using namespace quorv8;
 
-namespace {
+namespace
+{
 
 db::Connection &connection()
 {
@@ -49,9 +50,10 @@ void DespesaNivelOnePass(benchmark::State &state)
 {
     const Periodo p = Periodo::fromCodes(yearOfDatabase(), QStringLiteral("06"));
     for (auto _ : state) {
-        db::Statement q(connection(),
-                        QStringLiteral("SELECT COUNT(*), SUM(A.EMPATUAL) FROM DESPESA_NIVEL(?, ?) A "
-                                       "INNER JOIN DESDIS B ON B.FICHA = A.FICHA"));
+        db::Statement q(
+            connection(),
+            QStringLiteral("SELECT COUNT(*), SUM(A.EMPATUAL) FROM DESPESA_NIVEL(?, ?) A "
+                           "INNER JOIN DESDIS B ON B.FICHA = A.FICHA"));
         q.execute({p.start(), p.end()});
         q.next();
         benchmark::DoNotOptimize(q.value(0).toInt());

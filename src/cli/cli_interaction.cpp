@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 QString stateText(FileState state)
 {
@@ -23,7 +25,9 @@ QString stateText(FileState state)
 
 } // namespace
 
-CliInteraction::CliInteraction(Policy policy) : m_policy(policy), m_out(stdout) {}
+CliInteraction::CliInteraction(Policy policy) : m_policy(policy), m_out(stdout)
+{
+}
 
 QString CliInteraction::plain(const QString &text)
 {

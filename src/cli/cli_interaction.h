@@ -5,12 +5,14 @@
 #include <QList>
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
 // The command line's side of the interaction: messages are printed,
 // questions are answered by --yes or --no, and without either a question
 // stops the run, naming the flags.
-class CliInteraction : public Interaction {
+class CliInteraction : public Interaction
+{
 public:
     enum class Policy { Ask, Yes, No };
 

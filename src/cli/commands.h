@@ -4,7 +4,8 @@
 
 // One function per sub-command; each takes the arguments after its name and
 // returns the exit code.
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
 int runPaths(const QStringList &args);
 int runGenerate(const QStringList &args);

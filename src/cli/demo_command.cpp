@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 // The demo works on the last whole year, so every bimester has its data and
 // its statement files; it generates the sixth.
@@ -39,8 +41,7 @@ int runDemo(const QStringList &args)
     const QString config = dir + QStringLiteral("/zuvo.ini");
 
     if (!QFileInfo::exists(config)) {
-        out << "Criando a instalação de demonstração em " << QDir::toNativeSeparators(dir)
-            << "\n";
+        out << "Criando a instalação de demonstração em " << QDir::toNativeSeparators(dir) << "\n";
         out.flush();
         sample::SampleOptions o;
         o.dir = dir;

@@ -12,9 +12,11 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-namespace quorv8::cli {
+namespace quorv8::cli
+{
 
-namespace {
+namespace
+{
 
 const int kAnnexes[] = {3, 5, 6, 7, 11, 12, 15, 16, 26};
 

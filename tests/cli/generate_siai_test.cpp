@@ -3,6 +3,7 @@
 
 #include "support/installation.h"
 #include "support/qt_printers.h"
+#include "support/quorv8_process.h"
 #include "support/siai_fixture.h"
 
 #include <QDir>
@@ -16,20 +17,8 @@ using namespace quorv8;
 namespace
 {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-};
-
-Result runQuorv8(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(QUORV8_EXECUTABLE), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAll())};
-}
+using quorv8::test::ProcessResult;
+using quorv8::test::runQuorv8;
 
 QString readText(const QString &path)
 {
@@ -59,7 +48,7 @@ protected:
         ini.write("[SIAI2012 13.456.789/0001-31]\r\nCaminho=" + siaiPath.toUtf8() + "\r\n");
     }
 
-    Result generate(const QStringList &more)
+    ProcessResult generate(const QStringList &more)
     {
         return runQuorv8(QStringList{QStringLiteral("generate"), QStringLiteral("--config"),
                                      inst->configFile(), QStringLiteral("--bimester"),
@@ -75,13 +64,13 @@ protected:
 
 TEST_F(GenerateSiai, YesImportsEveryAnnexAndTheExport)
 {
-    const Result r = generate(
+    const ProcessResult r = generate(
         {QStringLiteral("--annexes"), QStringLiteral("03,05,6,07,12"), QStringLiteral("--yes")});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
     for (const char *caption : {"Importando Anx.03", "Importando Anx.05", "Importando Anx.06",
                                 "Importando Anx.07", "Importando Anx.12"})
-        EXPECT_TRUE(r.out.contains(QString::fromLatin1(caption))) << caption;
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
+        EXPECT_TRUE(r.text().contains(QString::fromLatin1(caption))) << caption;
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
     test::SqliteFile siai(siaiPath);
     EXPECT_EQ(siai.count(QStringLiteral("tabanexo03movimento WHERE anomes LIKE '%2012' OR "
                                         "anomes = 'PA01'")),
@@ -93,27 +82,27 @@ TEST_F(GenerateSiai, YesImportsEveryAnnexAndTheExport)
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO12MOVIMENTO")), 31);
 
     // Again with --yes: the period's rows are replaced, not added to.
-    const Result again =
+    const ProcessResult again =
         generate({QStringLiteral("--annexes"), QStringLiteral("all"), QStringLiteral("--yes")});
-    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
+    EXPECT_EQ(again.exitCode, 0) << again.text().toStdString();
     EXPECT_TRUE(
-        again.out.contains(QStringLiteral("Existem valores informados no Anexo 07 do "
-                                          "Siai para o Bimestre 01!!!\nDeseja substituir?")));
+        again.text().contains(QStringLiteral("Existem valores informados no Anexo 07 do "
+                                             "Siai para o Bimestre 01!!!\nDeseja substituir?")));
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO07MOVIMENTO")), 4);
     EXPECT_EQ(siai.count(QStringLiteral("tabanexo03movimento")), 15 * 28);
 }
 
 TEST_F(GenerateSiai, NoOrNoAnswerStopsAtTheConfirmation)
 {
-    const Result no =
+    const ProcessResult no =
         generate({QStringLiteral("--annexes"), QStringLiteral("05"), QStringLiteral("--files"),
                   QStringLiteral("DES"), QStringLiteral("--no")});
-    EXPECT_EQ(no.exitCode, 2) << no.out.toStdString();
-    EXPECT_TRUE(no.out.contains(QStringLiteral("Deseja Continuar?")));
+    EXPECT_EQ(no.exitCode, 2) << no.text().toStdString();
+    EXPECT_TRUE(no.text().contains(QStringLiteral("Deseja Continuar?")));
 
-    const Result unanswered = generate({QStringLiteral("--annexes"), QStringLiteral("05")});
-    EXPECT_EQ(unanswered.exitCode, 2) << unanswered.out.toStdString();
-    EXPECT_TRUE(unanswered.out.contains(QStringLiteral("--yes")));
+    const ProcessResult unanswered = generate({QStringLiteral("--annexes"), QStringLiteral("05")});
+    EXPECT_EQ(unanswered.exitCode, 2) << unanswered.text().toStdString();
+    EXPECT_TRUE(unanswered.text().contains(QStringLiteral("--yes")));
 
     test::SqliteFile siai(siaiPath);
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO05MOVIMENTO")), 0);
@@ -123,11 +112,11 @@ TEST_F(GenerateSiai, NoOrNoAnswerStopsAtTheConfirmation)
 TEST_F(GenerateSiai, MissingStatementFileStopsBeforeAnyCourtFile)
 {
     QFile::remove(dataDir + QStringLiteral("RREO_ANX16.XML"));
-    const Result r =
+    const ProcessResult r =
         generate({QStringLiteral("--files"), QStringLiteral("DES"), QStringLiteral("--annexes"),
                   QStringLiteral("05,12"), QStringLiteral("--yes")});
-    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral(
+    EXPECT_EQ(r.exitCode, 2) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral(
         "Para efetuar a importação para o Anexo 12 do Siai é necessário efetuar a Geração do "
         "Anexo 16 do RREO (Port.462) para o Bimestre de Referência!!!")));
     EXPECT_TRUE(QDir(inst->outputFolder()).isEmpty());
@@ -137,11 +126,11 @@ TEST_F(GenerateSiai, MissingStatementFileStopsBeforeAnyCourtFile)
 
 TEST_F(GenerateSiai, AnnexesThisVersionDoesNotImportAreRefused)
 {
-    const Result r =
+    const ProcessResult r =
         generate({QStringLiteral("--annexes"), QStringLiteral("11"), QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("A importação do Anexo 11 ainda não é feita")))
-        << r.out.toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("A importação do Anexo 11 ainda não é feita")))
+        << r.text().toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "support/installation.h"
 #include "support/qt_printers.h"
+#include "support/quorv8_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,27 +12,17 @@
 
 using namespace quorv8;
 
-namespace {
-
-struct Result {
-    int exitCode = -1;
-    QString out;
-};
-
-Result runQuorv8(const QStringList &args)
+namespace
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(QUORV8_EXECUTABLE), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAll())};
-}
+
+using quorv8::test::ProcessResult;
+using quorv8::test::runQuorv8;
 
 QStringList generateArgs(const test::Installation &inst, const QStringList &more)
 {
-    return QStringList{QStringLiteral("generate"), QStringLiteral("--config"), inst.configFile(),
-                       QStringLiteral("--bimester"), QStringLiteral("1"), QStringLiteral("--out"),
+    return QStringList{QStringLiteral("generate"), QStringLiteral("--config"),
+                       inst.configFile(),          QStringLiteral("--bimester"),
+                       QStringLiteral("1"),        QStringLiteral("--out"),
                        inst.outputFolder()} +
            more;
 }
@@ -48,13 +39,13 @@ TEST(GenerateCommand, WritesTheFileWithItsLogAndExitsOneWhenDataHasProblems)
     test::Installation::Options o;
     o.extraSql = QString::fromLatin1(kIncompleteSheet);
     test::Installation inst(o);
-    const Result r = runQuorv8(generateArgs(
-        inst, {QStringLiteral("--entity"), QStringLiteral("1"), QStringLiteral("--files"),
-               QStringLiteral("DES")}));
-    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivos Gerados com Erro!")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("DES0112S.TXT")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivo Criado com Erros")));
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--entity"), QStringLiteral("1"),
+                                      QStringLiteral("--files"), QStringLiteral("DES")}));
+    EXPECT_EQ(r.exitCode, 1) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Erro!")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("DES0112S.TXT")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivo Criado com Erros")));
     EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("DES0112S.TXT")));
     QFile log(inst.outputFolder() + QStringLiteral("log_erro_DES0112S.dat"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -64,10 +55,11 @@ TEST(GenerateCommand, WritesTheFileWithItsLogAndExitsOneWhenDataHasProblems)
 TEST(GenerateCommand, CleanDataExitsZero)
 {
     test::Installation inst;
-    const Result r = runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("all")}));
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivo Gerado com Sucesso")));
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("all")}));
+    EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivo Gerado com Sucesso")));
 }
 
 TEST(GenerateCommand, ChecksThatStopTheRunExitTwo)
@@ -84,7 +76,8 @@ TEST(GenerateCommand, ChecksThatStopTheRunExitTwo)
         {{QStringLiteral("--fund"), QStringLiteral("77"), QStringLiteral("--files"),
           QStringLiteral("DES")},
          "Fundo não Cadastrado!"},
-        {{QStringLiteral("--files"), QStringLiteral("XYZ")}, "Arquivo desconhecido em --files: XYZ"},
+        {{QStringLiteral("--files"), QStringLiteral("XYZ")},
+         "Arquivo desconhecido em --files: XYZ"},
         {{QStringLiteral("--entity"), QStringLiteral("1"), QStringLiteral("--fund"),
           QStringLiteral("1")},
          "Use --entity ou --fund, não os dois."},
@@ -92,17 +85,17 @@ TEST(GenerateCommand, ChecksThatStopTheRunExitTwo)
         {{QStringLiteral("--fund"), QStringLiteral("A1")}, "--fund deve ser o código do fundo"},
     };
     for (const Case &c : cases) {
-        const Result r = runQuorv8(generateArgs(inst, c.args));
-        EXPECT_EQ(r.exitCode, 2) << c.expected << "\n" << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.expected))) << r.out.toStdString();
+        const ProcessResult r = runQuorv8(generateArgs(inst, c.args));
+        EXPECT_EQ(r.exitCode, 2) << c.expected << "\n" << r.text().toStdString();
+        EXPECT_TRUE(r.text().contains(QString::fromUtf8(c.expected))) << r.text().toStdString();
     }
     EXPECT_TRUE(QDir(inst.outputFolder()).isEmpty());
 
-    const Result noBimester = runQuorv8({QStringLiteral("generate"), QStringLiteral("--config"),
-                                         inst.configFile(), QStringLiteral("--out"),
-                                         inst.outputFolder()});
+    const ProcessResult noBimester =
+        runQuorv8({QStringLiteral("generate"), QStringLiteral("--config"), inst.configFile(),
+                   QStringLiteral("--out"), inst.outputFolder()});
     EXPECT_EQ(noBimester.exitCode, 2);
-    EXPECT_TRUE(noBimester.out.contains(QStringLiteral("--bimester")));
+    EXPECT_TRUE(noBimester.text().contains(QStringLiteral("--bimester")));
 }
 
 TEST(GenerateCommand, MissingRevenueCodeFileExitsTwo)
@@ -110,9 +103,10 @@ TEST(GenerateCommand, MissingRevenueCodeFileExitsTwo)
     test::Installation::Options o;
     o.revenueCodes = false;
     test::Installation inst(o);
-    const Result r = runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES")}));
-    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("CODRE_QUORV.XML não Encontrado!!!")));
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES")}));
+    EXPECT_EQ(r.exitCode, 2) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("CODRE_QUORV.XML não Encontrado!!!")));
 }
 
 TEST(GenerateCommand, DatabaseErrorInsideAWriterExitsThreeAndLeavesNoCourtFile)
@@ -120,9 +114,10 @@ TEST(GenerateCommand, DatabaseErrorInsideAWriterExitsThreeAndLeavesNoCourtFile)
     test::Installation::Options o;
     o.extraSql = QStringLiteral("DROP TABLE TABPROGRAMA;");
     test::Installation inst(o);
-    const Result r = runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES")}));
-    EXPECT_EQ(r.exitCode, 3) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Problemas ao Recuperar os Dados")));
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES")}));
+    EXPECT_EQ(r.exitCode, 3) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Problemas ao Recuperar os Dados")));
     EXPECT_TRUE(QDir(inst.outputFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

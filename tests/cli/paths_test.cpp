@@ -1,4 +1,5 @@
 #include "support/qt_printers.h"
+#include "support/quorv8_process.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -10,22 +11,8 @@
 namespace
 {
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProcessResult runQuorv8(const QStringList &args,
-                        const QString &program = QStringLiteral(QUORV8_EXECUTABLE))
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using quorv8::test::ProcessResult;
+using quorv8::test::runQuorv8;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -2,6 +2,7 @@
 // that `quorv8 paths` finds complete, and bad input ends with a message and
 // exit code 2.
 
+#include "support/quorv8_process.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -15,21 +16,8 @@
 namespace
 {
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProcessResult runQuorv8(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUORV8_EXECUTABLE), args);
-    EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using quorv8::test::ProcessResult;
+using quorv8::test::runQuorv8;
 
 QStringList linesWith(const QString &text, const QString &what)
 {

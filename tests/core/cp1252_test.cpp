@@ -9,7 +9,7 @@ TEST(Cp1252, RoundTripsPortugueseAndPunctuation)
     const QString text = QStringLiteral("Ação São João – º € “x” ‘y’ …");
     const QByteArray bytes = toCp1252(text);
     EXPECT_EQ(bytes.size(), text.size());
-    EXPECT_EQ(static_cast<unsigned char>(bytes.at(1)), 0xE7); // ç
+    EXPECT_EQ(static_cast<unsigned char>(bytes.at(1)), 0xE7);  // ç
     EXPECT_EQ(static_cast<unsigned char>(bytes.at(14)), 0x96); // en dash
     EXPECT_EQ(fromCp1252(bytes), text);
     EXPECT_TRUE(fitsCp1252(text));

@@ -16,7 +16,8 @@
 
 using namespace quorv8;
 
-namespace {
+namespace
+{
 
 const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
 
@@ -33,7 +34,8 @@ QString goldenPath(const QString &name)
     return QStringLiteral(QUORV8_TEST_DATA_DIR "/generation/") + name;
 }
 
-class Desbbaas : public ::testing::Test {
+class Desbbaas : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -96,7 +98,8 @@ TEST_F(Desbbaas, EntityFileMatchesStoredFileAndLogsMissingClassification)
     RunInputs in;
     in.entityText = QStringLiteral("0001 - PREFEITURA");
     EXPECT_EQ(generate(in), RunResult::WithErrors);
-    expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")), QStringLiteral("DES0112S_entity1.TXT"));
+    expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")),
+                 QStringLiteral("DES0112S_entity1.TXT"));
     expectGolden(out.filePath(QStringLiteral("log_erro_DES0112S.dat")),
                  QStringLiteral("log_erro_DES0112S_entity1.dat"));
     ASSERT_EQ(ui.rows.size(), 1);
@@ -116,7 +119,8 @@ TEST_F(Desbbaas, ConsolidatedAndFundFilesMatchStoredFiles)
     fund.fundMode = true;
     fund.fundCode = QStringLiteral("1");
     EXPECT_EQ(generate(fund), RunResult::Success);
-    expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")), QStringLiteral("DES0112S_fund1.TXT"));
+    expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")),
+                 QStringLiteral("DES0112S_fund1.TXT"));
     // The earlier run's log belonged to the earlier file.
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("log_erro_DES0112S.dat"))));
 }

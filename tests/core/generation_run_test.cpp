@@ -14,9 +14,11 @@
 
 using namespace quorv8;
 
-namespace {
+namespace
+{
 
-class GenerationRunChecks : public ::testing::Test {
+class GenerationRunChecks : public ::testing::Test
+{
 protected:
     void SetUp() override { freshDatabase(); }
 
@@ -126,7 +128,8 @@ TEST_F(GenerationRunChecks, PaymentWithoutCommitmentSplitStopsTheRun)
         QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r")));
 
     // A later bimester's payment does not concern bimester 1.
-    dbHolder->connection().execute(QStringLiteral("UPDATE ORDPAG SET DTPAG = '20.05.2012' WHERE ORDPG = 9901"));
+    dbHolder->connection().execute(
+        QStringLiteral("UPDATE ORDPAG SET DTPAG = '20.05.2012' WHERE ORDPG = 9901"));
     ui.messages.clear();
     EXPECT_EQ(run(in), RunResult::Success);
 }

@@ -21,9 +21,11 @@
 using namespace quorv8;
 using namespace quorv8::gui;
 
-namespace {
+namespace
+{
 
-class Boxes {
+class Boxes
+{
 public:
     Boxes()
     {
@@ -58,7 +60,8 @@ TEST(MainController, FirstShowLoadsClientEntitiesAndYear)
     ASSERT_NE(cbent, nullptr);
     ASSERT_EQ(cbent->count(), 3);
     EXPECT_EQ(cbent->itemText(0), QStringLiteral("0000 - CONSOLIDADO"));
-    EXPECT_EQ(cbent->itemText(1), QStringLiteral("0001 - PREFEITURA MUNICIPAL DE SANTA LUZIA DO OESTE"));
+    EXPECT_EQ(cbent->itemText(1),
+              QStringLiteral("0001 - PREFEITURA MUNICIPAL DE SANTA LUZIA DO OESTE"));
     EXPECT_EQ(cbent->currentIndex(), 0);
     EXPECT_EQ(w.ano(), QStringLiteral("2012"));
     auto *cliente = w.findChild<QLabel *>(QStringLiteral("VsCliente"));

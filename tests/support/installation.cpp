@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 
-namespace quorv8::test {
+namespace quorv8::test
+{
 
-namespace {
+namespace
+{
 
 QString readText(const QString &path)
 {
@@ -33,7 +35,9 @@ void createDatabase(const QString &path, const QStringList &scripts)
 
 } // namespace
 
-Installation::Installation() : Installation(Options()) {}
+Installation::Installation() : Installation(Options())
+{
+}
 
 Installation::Installation(const Options &o) : m_dir(std::make_unique<QTemporaryDir>())
 {

@@ -4,13 +4,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace quorv8::test {
+namespace quorv8::test
+{
 
 // A small local-mode installation in a temporary folder: zuvo.ini, the
 // court's revenue-code file and the accounting database of the year built
 // from the schema and the tiny fixture (and, when asked, the previous
 // year's, empty). The configuration override points at it while it lives.
-class Installation {
+class Installation
+{
 public:
     struct Options {
         bool previousYear = true;

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 std::int64_t pow10(int n)
 {
@@ -97,8 +99,8 @@ Decimal Decimal::roundedSignificant(int digits) const
 QString Decimal::toString() const
 {
     const bool negative = m_units < 0;
-    QString digits = QString::number(negative ? -static_cast<quint64>(m_units)
-                                              : static_cast<quint64>(m_units));
+    QString digits =
+        QString::number(negative ? -static_cast<quint64>(m_units) : static_cast<quint64>(m_units));
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
             digits = QString(m_scale - digits.size() + 1, u'0') + digits;

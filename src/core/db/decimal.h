@@ -4,12 +4,14 @@
 #include <QString>
 #include <cstdint>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // Exact fixed-point number as Firebird stores NUMERIC/DECIMAL: an integer
 // count of units of 10^-scale. Money travels from the database to the court
 // files in this form, never through binary floating point.
-class Decimal {
+class Decimal
+{
 public:
     Decimal() = default;
     Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}

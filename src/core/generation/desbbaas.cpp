@@ -24,9 +24,11 @@
 #include <array>
 #include <optional>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 constexpr int kKeyParts = 7;
 
@@ -150,8 +152,8 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
     ++ctx.SeqRegistro;
 
     // Programs, projects/activities and budget units named by the sheets.
-    auto writeNames = [&](const QString &sqlFirst, const QString &sqlSecond,
-                          const QString &sqlEnd, auto &&record) {
+    auto writeNames = [&](const QString &sqlFirst, const QString &sqlSecond, const QString &sqlEnd,
+                          auto &&record) {
         QString s = sqlFirst;
         QVariantList p;
         f.appendTo(s, p);
@@ -166,19 +168,20 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
             ++ctx.SeqRegistro;
         }
     };
-    writeNames(QStringLiteral("SELECT distinct     B.programa, tabprograma.nome FROM DESDIS B "
-                              "    inner join tabprograma on tabprograma.programa = B.programa "
-                              "    WHERE B.EXTRA = 'N' "),
-               QStringLiteral("UNION SELECT distinct     B.programa, tabprograma.nome FROM DESPES A "
-                              "    INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                              "    inner join tabprograma on tabprograma.programa = B.programa "
-                              "    WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' "
-                              "    AND B.EXTRA = 'S' "),
-               QStringLiteral("    ORDER BY 1 "), [&](const db::Statement &q) {
-                   return QStringLiteral("1") + TamString(cleanText(q.value(0).toString()), 10) +
-                          TamString(cleanText(q.value(1).toString()), 255) + Vazio(5) +
-                          sequenceField(ctx.SeqRegistro);
-               });
+    writeNames(
+        QStringLiteral("SELECT distinct     B.programa, tabprograma.nome FROM DESDIS B "
+                       "    inner join tabprograma on tabprograma.programa = B.programa "
+                       "    WHERE B.EXTRA = 'N' "),
+        QStringLiteral("UNION SELECT distinct     B.programa, tabprograma.nome FROM DESPES A "
+                       "    INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                       "    inner join tabprograma on tabprograma.programa = B.programa "
+                       "    WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' "
+                       "    AND B.EXTRA = 'S' "),
+        QStringLiteral("    ORDER BY 1 "), [&](const db::Statement &q) {
+            return QStringLiteral("1") + TamString(cleanText(q.value(0).toString()), 10) +
+                   TamString(cleanText(q.value(1).toString()), 255) + Vazio(5) +
+                   sequenceField(ctx.SeqRegistro);
+        });
     writeNames(
         QStringLiteral("SELECT distinct     B.Projativ, c.nome, B.PROGRAMA FROM DESDIS B "
                        "    inner join TabProjAtiv c on c.projativ = B.projativ "
@@ -316,14 +319,14 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
                 Log_erro(ctx, nome, QStringLiteral("1"), ctx.SeqRegistro,
                          QStringLiteral("EMPENHO/FICHA"), QString::fromUtf8(check.campo), 1);
 
-        const QString record =
-            QStringLiteral("4 ") + catecSemPontos + QStringLiteral(" ") + TamString(fonte, 3) +
-            TamString(codlo, 10) + TamString(funcao + subfuncao, 5) + TamString(programa, 10) +
-            TamString(projativ, 10) + amountField(a.dotInicial.orZero()) +
-            amountField(a.dotAtual.orZero()) + amountField(a.empBim.orZero()) +
-            amountField(a.empExerc.orZero()) + amountField(a.liqBim.orZero()) +
-            amountField(a.liqExerc.orZero()) + amountField(rpnproc) + Vazio(45) +
-            sequenceField(ctx.SeqRegistro);
+        const QString record = QStringLiteral("4 ") + catecSemPontos + QStringLiteral(" ") +
+                               TamString(fonte, 3) + TamString(codlo, 10) +
+                               TamString(funcao + subfuncao, 5) + TamString(programa, 10) +
+                               TamString(projativ, 10) + amountField(a.dotInicial.orZero()) +
+                               amountField(a.dotAtual.orZero()) + amountField(a.empBim.orZero()) +
+                               amountField(a.empExerc.orZero()) + amountField(a.liqBim.orZero()) +
+                               amountField(a.liqExerc.orZero()) + amountField(rpnproc) + Vazio(45) +
+                               sequenceField(ctx.SeqRegistro);
         out.writeRecord(record);
         ++ctx.SeqRegistro;
         step(ctx, p1, p1Max);

@@ -9,14 +9,17 @@
 
 #include <exception>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 const QString kAtencao = QStringLiteral("Atenção");
 
 // Ends the locked part of a run on every path, the failing ones included.
-class RunningGuard {
+class RunningGuard
+{
 public:
     explicit RunningGuard(Interaction *ui) : m_ui(ui)
     {
@@ -88,8 +91,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
         if (inputs.fundMode) {
             if (fundCode.isEmpty())
                 return stop(QStringLiteral("Informe o Fundo!"), QStringLiteral("edfundo"));
-            if (!queryHasRows(conexao,
-                              QStringLiteral("SELECT * FROM CADFUNDO WHERE FUNDO = ? "),
+            if (!queryHasRows(conexao, QStringLiteral("SELECT * FROM CADFUNDO WHERE FUNDO = ? "),
                               {fundCode}))
                 return stop(QStringLiteral("Fundo não Cadastrado!"), QStringLiteral("edfundo"));
         }
@@ -110,8 +112,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
                 QStringLiteral("Existem empenhos de Restos à Pagar sem a Categoria Econômica!!!"));
 
         // 6. The import phase's own questions and checks.
-        if (!inputs.annexes.isEmpty() && m_env.imports &&
-            !m_env.imports->startChecks(inputs, ctx))
+        if (!inputs.annexes.isEmpty() && m_env.imports && !m_env.imports->startChecks(inputs, ctx))
             return RunResult::Stopped;
 
         // 7.
@@ -137,13 +138,13 @@ RunResult GenerationRun::run(const RunInputs &inputs)
                     .arg(mexer));
 
         // 9. Every payment must be split over its commitments.
-        if (queryHasRows(conexao,
-                         QStringLiteral(
-                             "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
-                             "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND "
-                             "EXTRACT(MONTH FROM ORDPAG.DTPAG) <= ? "
-                             "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)= ?"),
-                         {periodo.lastMonth().toInt(), periodo.year()})) {
+        if (queryHasRows(
+                conexao,
+                QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
+                               "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND "
+                               "EXTRACT(MONTH FROM ORDPAG.DTPAG) <= ? "
+                               "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)= ?"),
+                {periodo.lastMonth().toInt(), periodo.year()})) {
             if (ui)
                 ui->message(
                     QStringLiteral("Geração Interrompida!!!"),
@@ -179,9 +180,9 @@ RunResult GenerationRun::run(const RunInputs &inputs)
             q.execute(params);
             if (q.next()) {
                 codTce = q.value(QStringLiteral("COD_TCE")).toString();
-                nome = q.value(inputs.fundMode ? QStringLiteral("NOMEFUNDO")
-                                               : QStringLiteral("NOME"))
-                           .toString();
+                nome =
+                    q.value(inputs.fundMode ? QStringLiteral("NOMEFUNDO") : QStringLiteral("NOME"))
+                        .toString();
             }
             q.close();
         }

@@ -11,11 +11,13 @@
 #include <QString>
 #include <functional>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 class Interaction;
 struct GenerationContext;
-namespace db {
+namespace db
+{
 class Connection;
 }
 
@@ -38,7 +40,8 @@ enum class RunResult {
 };
 
 // The annex imports, plugged into the run.
-class ImportPhase {
+class ImportPhase
+{
 public:
     virtual ~ImportPhase() = default;
     // Start-of-run questions and checks; false stops the run (the phase has
@@ -61,7 +64,8 @@ struct RunEnvironment {
     std::function<QDateTime()> clock;
 };
 
-class GenerationRun {
+class GenerationRun
+{
 public:
     explicit GenerationRun(RunEnvironment env);
 

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 struct WriterEntry {
     CourtFile file;
@@ -13,10 +15,10 @@ struct WriterEntry {
 };
 
 const WriterEntry kWriters[] = {
-    {CourtFile::Anx42, "A42", nullptr},     {CourtFile::Anx21, "A21", nullptr},
-    {CourtFile::Des, "DES", &TXTDESBBAAS},  {CourtFile::Rec, "REC", nullptr},
-    {CourtFile::Dpf, "DPF", nullptr},       {CourtFile::Lic, "LIC", nullptr},
-    {CourtFile::Emp, "EMP", nullptr},       {CourtFile::Sup, "SUP", nullptr},
+    {CourtFile::Anx42, "A42", nullptr},    {CourtFile::Anx21, "A21", nullptr},
+    {CourtFile::Des, "DES", &TXTDESBBAAS}, {CourtFile::Rec, "REC", nullptr},
+    {CourtFile::Dpf, "DPF", nullptr},      {CourtFile::Lic, "LIC", nullptr},
+    {CourtFile::Emp, "EMP", nullptr},      {CourtFile::Sup, "SUP", nullptr},
     {CourtFile::Obras, "OBRAS", nullptr},
 };
 

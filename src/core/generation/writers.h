@@ -6,10 +6,12 @@
 #include <QList>
 #include <QString>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 struct GenerationContext;
-namespace db {
+namespace db
+{
 class Connection;
 }
 

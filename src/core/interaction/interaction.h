@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class Answer { Yes, No };
@@ -31,7 +32,8 @@ struct RunCancelled {
 // Everything the core says to, or asks of, the user goes through here:
 // message boxes in the window, flags and standard output on the command
 // line, a script in the tests.
-class Interaction {
+class Interaction
+{
 public:
     virtual ~Interaction() = default;
 

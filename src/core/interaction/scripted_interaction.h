@@ -6,12 +6,14 @@
 #include <QMap>
 #include <QStringList>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // An Interaction that records what the core says and answers questions
 // from a queue (or a fixed default). Used by the tests and by the command
 // line's --yes/--no.
-class ScriptedInteraction : public Interaction {
+class ScriptedInteraction : public Interaction
+{
 public:
     struct Message {
         QString caption;
@@ -21,8 +23,8 @@ public:
     };
 
     QList<Message> messages;
-    QList<Answer> answers;          // consumed in order
-    Answer fallback = Answer::No;   // once the queue is empty
+    QList<Answer> answers;        // consumed in order
+    Answer fallback = Answer::No; // once the queue is empty
     QList<FileRow> rows;
     QStringList focusRequests;
     QStringList waitCaptions;

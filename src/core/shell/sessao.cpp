@@ -1,13 +1,14 @@
 #include "shell/sessao.h"
 
 #include "interaction/interaction.h"
-#include "shell/config.h"
 #include "shell/conexoes.h"
+#include "shell/config.h"
 #include "shell/diretorios.h"
 
 #include <QFileInfo>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 QString revenueCodesFileName()
 {
@@ -76,8 +77,9 @@ QList<QPair<int, QString>> Sessao::entities()
     db::Statement q(conexao, QStringLiteral("SELECT * FROM TABEMPRESA"));
     q.execute();
     while (q.next())
-        list.append({static_cast<int>(q.value(QStringLiteral("EMPRESA")).toString().trimmed().toInt()),
-                     q.value(QStringLiteral("NOME")).toString().trimmed()});
+        list.append(
+            {static_cast<int>(q.value(QStringLiteral("EMPRESA")).toString().trimmed().toInt()),
+             q.value(QStringLiteral("NOME")).toString().trimmed()});
     return list;
 }
 

@@ -11,7 +11,8 @@
 #include <QPair>
 #include <QString>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 class Interaction;
 
@@ -20,7 +21,8 @@ QString revenueCodesFileName();
 // The same, as this machine's file system takes it.
 QString revenueCodesLocalPath();
 
-class Sessao {
+class Sessao
+{
 public:
     db::Connection conexao;    // current fiscal year
     db::Connection conexaoAnt; // previous year; may stay closed

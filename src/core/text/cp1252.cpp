@@ -1,8 +1,10 @@
 #include "text/cp1252.h"
 
-namespace quorv8 {
+namespace quorv8
+{
 
-namespace {
+namespace
+{
 
 // 0x80..0x9F; 0 marks the five undefined bytes, which map to the C1 control
 // of the same number (as Windows does).

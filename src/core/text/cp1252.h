@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorv8 {
+namespace quorv8
+{
 
 // Windows-1252, the code page of the accounting database's text, of the
 // court files and of their error logs. Characters outside it become '?'.

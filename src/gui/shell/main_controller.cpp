@@ -7,9 +7,11 @@
 
 #include <QApplication>
 
-namespace quorv8::gui {
+namespace quorv8::gui
+{
 
-namespace {
+namespace
+{
 
 struct FileBox {
     const char *name;
@@ -59,8 +61,8 @@ bool MainController::formShow()
     } catch (const std::exception &e) {
         ui.message(QStringLiteral("Erro"), QString::fromUtf8(e.what()), MessageIcon::Error);
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("QUORV (Vrs: ") +
-                                     TFrmPrincipalquorv::buildNumber() + QStringLiteral(")"));
+    QApplication::setApplicationDisplayName(
+        QStringLiteral("QUORV (Vrs: ") + TFrmPrincipalquorv::buildNumber() + QStringLiteral(")"));
     return true;
 }
 

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 
-namespace quorv8::gui {
+namespace quorv8::gui
+{
 
 class TFrmPrincipalquorv;
 
-class MainController : public QObject {
+class MainController : public QObject
+{
     Q_OBJECT
 public:
     explicit MainController(TFrmPrincipalquorv *window);
