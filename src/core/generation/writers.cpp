@@ -17,7 +17,7 @@ const WriterEntry kWriters[] = {
     {CourtFile::Des, "DES", &TXTDESBBAAS},  {CourtFile::Rec, "REC", nullptr},
     {CourtFile::Dpf, "DPF", nullptr},       {CourtFile::Lic, "LIC", nullptr},
     {CourtFile::Emp, "EMP", nullptr},       {CourtFile::Sup, "SUP", nullptr},
-    {CourtFile::Obras, "OBRAS", nullptr},
+    {CourtFile::Obras, "OBRAS", &TXTOBRA},
 };
 
 const WriterEntry &entryFor(CourtFile file)
