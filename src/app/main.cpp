@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "registers/register_screenshot.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -18,5 +19,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORV8"));
+    if (const int captured = quorv8::gui::captureRegisterWindowFromEnvironment(); captured >= 0)
+        return captured;
     return quorv8::gui::runMainWindow(QApplication::arguments());
 }

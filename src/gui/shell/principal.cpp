@@ -1,6 +1,12 @@
 #include "shell/principal.h"
 
 #include "generation/log_lookup.h"
+#include "registers/frmacompobra.h"
+#include "registers/frmaditobra.h"
+#include "registers/frmcadobra.h"
+#include "registers/frmcontratoobra.h"
+#include "registers/transaction_descriptor.h"
+#include "shell/sessao.h"
 #include "shell/artwork.h"
 #include "shell/gui_interaction.h"
 #include "shell/message_box.h"
@@ -24,6 +30,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <tuple>
 
 namespace quorv8::gui
 {
@@ -241,17 +248,20 @@ void TFrmPrincipalquorv::buildObraMenu()
 {
     m_popObra = new QMenu(this);
     m_popObra->setObjectName(QStringLiteral("PopObra"));
-    const std::pair<const char *, QString> items[] = {
-        {"mnuCadObra", QStringLiteral("01 - Cadastro da Obra")},
-        {"mnuContratoObra", QStringLiteral("02 - Contrato de Obras")},
-        {"mnuAcompObra", QStringLiteral("03 - Acompanhamento das Obras")},
-        {"mnuAditObra", QStringLiteral("04 - Aditivos da Obra")},
+    const std::tuple<const char *, QString, void (TFrmPrincipalquorv::*)()> items[] = {
+        {"mnuCadObra", QStringLiteral("01 - Cadastro da Obra"),
+         &TFrmPrincipalquorv::mnuCadObraClick},
+        {"mnuContratoObra", QStringLiteral("02 - Contrato de Obras"),
+         &TFrmPrincipalquorv::mnuContratoObraClick},
+        {"mnuAcompObra", QStringLiteral("03 - Acompanhamento das Obras"),
+         &TFrmPrincipalquorv::mnuAcompObraClick},
+        {"mnuAditObra", QStringLiteral("04 - Aditivos da Obra"),
+         &TFrmPrincipalquorv::mnuAditObraClick},
     };
-    for (const auto &[name, text] : items) {
+    for (const auto &[name, text, slot] : items) {
         QAction *action = m_popObra->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
-        // The works registers come in a later version.
-        connect(action, &QAction::triggered, this, &TFrmPrincipalquorv::notYetAvailable);
+        connect(action, &QAction::triggered, this, slot);
     }
 }
 
@@ -525,6 +535,48 @@ void TFrmPrincipalquorv::BtnDeducaoClick()
 void TFrmPrincipalquorv::BtnObraClick()
 {
     m_popObra->popup(ui->BtnObra->mapToGlobal(QPoint(0, ui->BtnObra->height())));
+}
+
+void TFrmPrincipalquorv::setSessao(Sessao *sessao)
+{
+    m_transacao.reset();
+    m_sessao = sessao;
+    if (sessao)
+        m_transacao = std::make_unique<TransactionDescriptor>(sessao->conexao);
+}
+
+// Each register window is owned by the main window, shown modally and freed
+// when it closes; all use the accounting connection and one transaction
+// descriptor.
+template <typename W> void TFrmPrincipalquorv::openRegister()
+{
+    if (!m_sessao || !m_sessao->conexao.isOpen() || !m_transacao) {
+        showMessageBox({this, QMessageBox::Critical, QStringLiteral("Erro"),
+                        QStringLiteral("Não há conexão com a base de dados da contabilidade!!!"),
+                        QMessageBox::Ok, QMessageBox::Ok});
+        return;
+    }
+    showRegisterWindow<W>(this, {&m_sessao->conexao, m_transacao.get()});
+}
+
+void TFrmPrincipalquorv::mnuCadObraClick()
+{
+    openRegister<TFrmCadObra>();
+}
+
+void TFrmPrincipalquorv::mnuContratoObraClick()
+{
+    openRegister<TFrmContratoObra>();
+}
+
+void TFrmPrincipalquorv::mnuAcompObraClick()
+{
+    openRegister<TFrmAcompObra>();
+}
+
+void TFrmPrincipalquorv::mnuAditObraClick()
+{
+    openRegister<TFrmAditObra>();
 }
 
 void TFrmPrincipalquorv::BtnImportaClick()

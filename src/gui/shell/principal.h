@@ -20,6 +20,12 @@ namespace Ui
 class TFrmPrincipalquorv;
 }
 
+namespace quorv8
+{
+class Sessao;
+class TransactionDescriptor;
+} // namespace quorv8
+
 namespace quorv8::gui
 {
 
@@ -85,6 +91,10 @@ public:
     QProgressBar *progressBar(ProgressBar bar) const;
     QMenu *obraMenu() const { return m_popObra; }
 
+    // The session whose accounting connection the register windows use.
+    void setSessao(Sessao *sessao);
+    Sessao *sessao() const { return m_sessao; }
+
 signals:
     // The Gerar button; the generation run listens.
     void generateRequested();
@@ -105,6 +115,11 @@ public slots:
     void fecharClick();
     void gerarClick();
     void lstArqsDblClick();
+    // "Cad. Obras" menu: the works registers.
+    void mnuCadObraClick();
+    void mnuContratoObraClick();
+    void mnuAcompObraClick();
+    void mnuAditObraClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,6 +131,7 @@ private:
     void setInputColor(QWidget *widget, const QColor &color);
     void notYetAvailable();
     void updateClock();
+    template <typename W> void openRegister();
 
     std::unique_ptr<Ui::TFrmPrincipalquorv> ui;
     std::unique_ptr<GuiInteraction> m_interaction;
@@ -132,6 +148,9 @@ private:
     QString m_ano;
     QString m_bim;
     bool m_locked = false;
+    Sessao *m_sessao = nullptr;
+    // The one transaction descriptor of the register windows.
+    std::unique_ptr<TransactionDescriptor> m_transacao;
 };
 
 // Shows the main window and runs the event loop until it closes.
