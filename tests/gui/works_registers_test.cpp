@@ -811,4 +811,143 @@ TEST_F(WorksRegisters, RowsArePaintedOddEvenAndHighlighted)
     EXPECT_EQ(QColor(after.pixel(r.right() - 2, r.top() + 2)), odd);
 }
 
+// ------------------------------------------------------ grid register window
+
+// A grid register over the funds: only the court code is edited.
+class FundosGrid : public GridRegisterWindow
+{
+public:
+    explicit FundosGrid(const RegisterEnvironment &env) : GridRegisterWindow(env, nullptr)
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (const char *name : {"BTNALTERA", "BtnPesquisa", "BtnConfirma", "BtnFechar"}) {
+            auto *b = new StyledButton(this);
+            b->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(b);
+        }
+        auto *grid = new QTableView(this);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        layout->addWidget(grid);
+        GridRegisterSettings s;
+        s.selectSql =
+            QStringLiteral("SELECT FUNDO, NOMEABREVIADO, COD_TCE FROM CADFUNDO ORDER BY 1");
+        s.tableName = QStringLiteral("CADFUNDO");
+        FieldDef fundo(QStringLiteral("FUNDO"), FieldType::Int32);
+        fundo.required = true;
+        s.fields = {fundo, FieldDef(QStringLiteral("NOMEABREVIADO"), FieldType::String, 60),
+                    FieldDef(QStringLiteral("COD_TCE"), FieldType::String, 15)};
+        s.keyFields = {QStringLiteral("FUNDO")};
+        s.readOnlyFields = {QStringLiteral("FUNDO"), QStringLiteral("NOMEABREVIADO")};
+        s.errorBox = {QStringLiteral("Erro ao Alterar a Entidade!"), QStringLiteral("Erro")};
+        s.successBox = {QStringLiteral("Alteração efetuada com Sucesso!"),
+                        QStringLiteral("Atenção")};
+        s.doubleClickAlters = true;
+        s.reconcileToTrataErros = true;
+        initGrid(s);
+    }
+    int searches = 0;
+
+protected:
+    void BtnPesquisaClick() override { ++searches; }
+};
+
+class GridRegister : public WorksRegisters
+{
+protected:
+    void TearDown() override
+    {
+        s_db->runScript(QStringLiteral("UPDATE CADFUNDO SET COD_TCE = '0301' WHERE FUNDO = 1;"
+                                       "UPDATE CADFUNDO SET COD_TCE = NULL WHERE FUNDO = 2;"));
+        WorksRegisters::TearDown();
+    }
+};
+
+TEST_F(GridRegister, AlterEditsInTheGridAndConfirmWrites)
+{
+    FundosGrid w(env);
+    showActive(&w);
+    auto *grid = child<QTableView>(w, QStringLiteral("DBGrid1"));
+    auto *pesquisa = button(w, "BtnPesquisa");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_FALSE(button(w, "BtnConfirma")->isEnabled());
+    EXPECT_FALSE(pesquisa->isEnabled());
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 2)) & Qt::ItemIsEditable);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F1);
+    EXPECT_EQ(w.searches, 0);
+
+    grid->selectRow(1);
+    w.DBGrid1DblClick(); // presses Alterar
+    EXPECT_TRUE(w.isEditMode());
+    EXPECT_EQ(button(w, "BtnFechar")->text(), QStringLiteral("Cancela&r"));
+    EXPECT_FALSE(button(w, "BTNALTERA")->isEnabled());
+    EXPECT_TRUE(pesquisa->isEnabled());
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_F1);
+    EXPECT_EQ(w.searches, 1);
+
+    // Typed into the cell and confirmed while the editor is still open.
+    const QModelIndex cell = grid->model()->index(1, 2);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("0302"));
+    button(w, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Alteração efetuada com Sucesso!")});
+    EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COD_TCE FROM CADFUNDO WHERE FUNDO = 2")),
+              QStringLiteral("0302"));
+    EXPECT_FALSE(w.isEditMode());
+    EXPECT_TRUE(button(w, "BTNALTERA")->isEnabled());
+    EXPECT_FALSE(pesquisa->isEnabled());
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    button(w, "BtnFechar")->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(GridRegister, ARefusedChangeGoesThroughTrataErrosAndCancelDropsIt)
+{
+    FundosGrid w(env);
+    w.setLockReader([] {
+        LockStatus s;
+        s.bloqBanco = scalar(QStringLiteral("SELECT BLOQBANCO FROM CADCLI"));
+        s.bloqNome = scalar(QStringLiteral("SELECT BLOQNOME FROM CADCLI"));
+        s.bloqMsg = scalar(QStringLiteral("SELECT BLOQMSG FROM CADCLI"));
+        return s;
+    });
+    w.show();
+    s_db->runScript(QStringLiteral("UPDATE CADCLI SET BLOQBANCO = 'S', BLOQNOME = 'FULANO', "
+                                   "BLOQMSG = 'FECHAMENTO DO MÊS';"));
+    button(w, "BTNALTERA")->click();
+    auto *grid = child<QTableView>(w, QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 2), QStringLiteral("9999")));
+    button(w, "BtnConfirma")->click();
+    ASSERT_EQ(boxes.requests.size(), 2);
+    EXPECT_TRUE(boxes.requests[0].text.contains(QStringLiteral("bloqueado para manutenção")))
+        << boxes.requests[0].text.toStdString();
+    EXPECT_TRUE(boxes.requests[0].text.contains(QStringLiteral("FULANO")));
+    EXPECT_EQ(boxes.requests[1].text, QStringLiteral("Erro ao Alterar a Entidade!"));
+    EXPECT_EQ(boxes.requests[1].caption, QStringLiteral("Erro"));
+    EXPECT_TRUE(w.isEditMode());
+    EXPECT_EQ(w.table().changeCount(), 1);
+
+    button(w, "BtnFechar")->click(); // Cancelar
+    EXPECT_FALSE(w.isEditMode());
+    EXPECT_EQ(w.table().changeCount(), 0);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("0301"));
+    s_db->runScript(QStringLiteral("UPDATE CADCLI SET BLOQBANCO = 'N';"));
+    boxes.requests.clear();
+    button(w, "BTNALTERA")->click();
+    button(w, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Alteração efetuada com Sucesso!")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COD_TCE FROM CADFUNDO WHERE FUNDO = 1")),
+              QStringLiteral("0301"));
+}
+
 } // namespace
