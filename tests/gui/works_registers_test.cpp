@@ -647,7 +647,10 @@ TEST_F(WorksRegisters, EntityPickListListsEntitiesAndADoubleClickChooses)
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(),
                   QStringLiteral("Entidade"));
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
-        EXPECT_EQ(grid->columnWidth(0), 48);
+        // 48 and 384 pixels, or what the title needs in this system's font.
+        const QFontMetrics fm = grid->fontMetrics();
+        EXPECT_EQ(grid->columnWidth(0),
+                  qMax(48, fm.horizontalAdvance(QStringLiteral("Entidade")) + 12));
         EXPECT_EQ(grid->columnWidth(1), 384);
         ASSERT_EQ(grid->model()->rowCount(), 2);
         EXPECT_EQ(grid->model()->index(1, 1).data().toString(),

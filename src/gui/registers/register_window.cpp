@@ -128,6 +128,22 @@ void restrictIntegerEdits(QWidget *window, const MemTable &table)
     }
 }
 
+// A magnifying glass for the look-up buttons.
+QIcon lookupIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 60, 116);
+    p.setPen(QPen(ink, 3.2));
+    p.setBrush(QColor(220, 236, 250));
+    p.drawEllipse(QRectF(5, 4, 16, 16));
+    p.setPen(QPen(ink, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19.5, 18.5), QPointF(27, 26));
+    return QIcon(pm);
+}
+
 template <typename T> T *required(QWidget *window, const char *name)
 {
     T *found = window->findChild<T *>(QString::fromLatin1(name));
@@ -265,7 +281,10 @@ void GridLink::fitColumns()
     const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].width > 0) {
-            m_grid->setColumnWidth(c, columns[c].width);
+            // The given width, unless the title would be cut (fonts differ
+            // between systems).
+            const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+            m_grid->setColumnWidth(c, qMax(columns[c].width, fm.horizontalAdvance(title) + 12));
             continue;
         }
         const int field = m_model->fieldOfColumn(c);
@@ -398,6 +417,9 @@ void PanelRegisterWindow::initPanel(PanelRegisterSettings settings)
     restrictIntegerEdits(this, table());
     m_lookup->setFocusPolicy(Qt::NoFocus);
     m_lookup->setCursor(Qt::PointingHandCursor);
+    m_lookup->setIcon(lookupIcon());
+    m_lookup->setIconSize(QSize(14, 14));
+    m_lookup->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     connect(&table(), &MemTable::newRecord, this, [this] { CdsObraNewRecord(); });
     connect(m_incluir, &QAbstractButton::clicked, this, &PanelRegisterWindow::RzBitBtn1Click);
