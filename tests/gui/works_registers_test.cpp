@@ -262,6 +262,8 @@ TEST_F(WorksRegisters, WindowsOpenInBrowseModeWithTheirTitlesAndNewestRowFirst)
             headers << grid->model()->headerData(i, Qt::Horizontal).toString();
         EXPECT_EQ(headers, c.columns);
         ASSERT_GE(grid->model()->rowCount(), 1);
+        // The view was told of every row read.
+        EXPECT_EQ(grid->verticalHeader()->count(), grid->model()->rowCount());
         EXPECT_EQ(
             grid->model()->index(0, 0).data().toString(),
             scalar(QStringLiteral("SELECT MAX(CODIGO) FROM ") + QString::fromLatin1(c.table)));

@@ -16,6 +16,12 @@ MemTableModel::MemTableModel(MemTable *table, QObject *parent)
     m_shownRows = rowCount();
     connect(table, &MemTable::dataReset, this, &MemTableModel::reset);
     connect(table, &MemTable::stateChanged, this, &MemTableModel::reset);
+    // Rows filled from a source arrive without a reset of their own; the
+    // move to the first row that follows tells the views.
+    connect(table, &MemTable::currentChanged, this, [this] {
+        if (rowCount() != m_shownRows)
+            reset();
+    });
     connect(table, &MemTable::valueChanged, this, [this](int field) {
         const int row = currentRow();
         if (row < 0)
