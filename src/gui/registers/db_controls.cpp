@@ -152,6 +152,36 @@ void DBRadioGroup::rebuild()
     }
 }
 
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { emit valueChosen(m_values.value(index)); });
+}
+
+void DBComboBox::setItems(const QStringList &items, const QStringList &values)
+{
+    clear();
+    addItems(items);
+    m_values = values;
+    if (m_values.isEmpty()) {
+        for (const QString &item : items) {
+            const qsizetype dash = item.indexOf(QLatin1String(" - "));
+            m_values << (dash < 0 ? item : item.left(dash)).trimmed();
+        }
+    }
+    setCurrentIndex(-1);
+}
+
+QString DBComboBox::value() const
+{
+    return m_values.value(currentIndex());
+}
+
+void DBComboBox::setValue(const QString &value)
+{
+    setCurrentIndex(value.isEmpty() ? -1 : int(m_values.indexOf(value)));
+}
+
 StyledButton::StyledButton(QWidget *parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 // radio groups that show one field of the current row (FieldBinder binds
 // them), and the styled action buttons.
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,34 @@ private:
     int m_columns = 1;
     QList<QRadioButton *> m_buttons;
     QButtonGroup *m_group;
+};
+
+// A drop-down list bound to a field; like the radio group, the field holds
+// the chosen item's value: the text before " - " unless values are given.
+class DBComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+
+    QString dataField() const { return m_dataField; }
+    void setDataField(const QString &name) { m_dataField = name; }
+    void setItems(const QStringList &items, const QStringList &values = {});
+    QStringList values() const { return m_values; }
+
+    // The chosen item's value; empty when none is chosen.
+    QString value() const;
+    // Chooses the item with this value; none when no item has it.
+    void setValue(const QString &value);
+
+signals:
+    // The user chose an item.
+    void valueChosen(const QString &value);
+
+private:
+    QString m_dataField;
+    QStringList m_values;
 };
 
 // The action buttons of the register windows (Incluir, Alterar, Excluir,

@@ -14,7 +14,12 @@ FieldBinder::FieldBinder(MemTable *table, QObject *parent) : QObject(parent), m_
 {
     connect(table, &MemTable::currentChanged, this, &FieldBinder::refresh);
     connect(table, &MemTable::dataReset, this, &FieldBinder::refresh);
-    connect(table, &MemTable::stateChanged, this, &FieldBinder::refresh);
+    connect(table, &MemTable::stateChanged, this, [this] {
+        // Entering edit state changes no value; a refresh would throw away
+        // text typed into other controls and not yet written.
+        if (m_table->state() != MemTable::State::Edit)
+            refresh();
+    });
     connect(table, &MemTable::valueChanged, this, [this](int field) {
         for (const Binding &b : std::as_const(m_bindings))
             if (b.field == field)
@@ -28,6 +33,28 @@ void FieldBinder::bindAll(QWidget *root)
         bind(edit);
     for (DBRadioGroup *group : root->findChildren<DBRadioGroup *>())
         bind(group);
+    for (DBComboBox *combo : root->findChildren<DBComboBox *>())
+        bind(combo);
+}
+
+void FieldBinder::bind(DBComboBox *combo)
+{
+    const int field = m_table->fieldIndex(combo->dataField());
+    if (field < 0)
+        return;
+    m_bindings.append({combo, field});
+    connect(combo, &DBComboBox::valueChosen, this, [this, field, combo](const QString &value) {
+        bool written = false;
+        try {
+            written = writeValue(field, value.isEmpty() ? QVariant() : QVariant(value));
+        } catch (const DataError &e) {
+            showMessageBox({combo->window(), QMessageBox::Warning, QStringLiteral("Atenção"),
+                            e.message(), QMessageBox::Ok, QMessageBox::Ok});
+        }
+        if (!written)
+            show({combo, field});
+    });
+    show(m_bindings.last());
 }
 
 void FieldBinder::bind(DBEdit *edit)
@@ -52,7 +79,14 @@ void FieldBinder::bind(DBRadioGroup *group)
         return;
     m_bindings.append({group, field});
     connect(group, &DBRadioGroup::valueChosen, this, [this, field, group](const QString &value) {
-        if (!writeValue(field, value.isEmpty() ? QVariant() : QVariant(value)))
+        bool written = false;
+        try {
+            written = writeValue(field, value.isEmpty() ? QVariant() : QVariant(value));
+        } catch (const DataError &e) {
+            showMessageBox({group->window(), QMessageBox::Warning, QStringLiteral("Atenção"),
+                            e.message(), QMessageBox::Ok, QMessageBox::Ok});
+        }
+        if (!written)
             show({group, field});
     });
     show(m_bindings.last());
@@ -144,6 +178,8 @@ void FieldBinder::show(const Binding &b)
         edit->setCursorPosition(0);
     } else if (auto *group = qobject_cast<DBRadioGroup *>(b.widget.data())) {
         group->setValue(isNullValue(value) ? QString() : value.toString());
+    } else if (auto *combo = qobject_cast<DBComboBox *>(b.widget.data())) {
+        combo->setValue(registerText(m_table->fieldDef(b.field), value));
     }
     m_showing = false;
 }

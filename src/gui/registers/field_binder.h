@@ -16,6 +16,7 @@ class QLineEdit;
 namespace quorv8::gui
 {
 
+class DBComboBox;
 class DBEdit;
 class DBRadioGroup;
 
@@ -25,11 +26,12 @@ class FieldBinder : public QObject
 public:
     explicit FieldBinder(MemTable *table, QObject *parent = nullptr);
 
-    // Binds every DBEdit, DBDateEdit and DBRadioGroup below `root` that
-    // names a field of the table.
+    // Binds every DBEdit, DBDateEdit, DBRadioGroup and DBComboBox below
+    // `root` that names a field of the table.
     void bindAll(QWidget *root);
     void bind(DBEdit *edit);
     void bind(DBRadioGroup *group);
+    void bind(DBComboBox *combo);
 
     // Whether a control may put a browsing row into edit state (the
     // window is in edit mode).
