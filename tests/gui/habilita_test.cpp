@@ -112,8 +112,9 @@ void check(const QList<Expect> &expected, const char *routine)
     for (const Expect &e : expected) {
         SCOPED_TRACE(std::string(routine) + " " + e.widget->objectName().toStdString());
         EXPECT_EQ(e.widget->isEnabled(), e.enabled);
-        if (e.base.isValid())
+        if (e.base.isValid()) {
             EXPECT_EQ(baseOf(e.widget), e.base);
+        }
     }
 }
 
