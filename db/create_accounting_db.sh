@@ -19,4 +19,6 @@ rm -f "$db"
         echo "INPUT '$(cd "$(dirname "$f")" && pwd)/$(basename "$f")';"
         echo "COMMIT;"
     done
+    echo "EXECUTE PROCEDURE ATUALIZA_ESTATISTICAS;"
+    echo "COMMIT;"
 } | isql-fb -q -b

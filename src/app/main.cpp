@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "registers/register_screenshot.h"
+#include "shell/config.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -21,5 +22,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("QUORV8"));
     if (const int captured = quorv8::gui::captureRegisterWindowFromEnvironment(); captured >= 0)
         return captured;
-    return quorv8::gui::runMainWindow(QApplication::arguments());
+    // "--config FILE" picks the configuration file for the window too.
+    QStringList windowArgs = QApplication::arguments();
+    quorv8::Configuration::takeCommandLineOption(windowArgs);
+    return quorv8::gui::runMainWindow(windowArgs);
 }

@@ -22,6 +22,12 @@ const Command kCommands[] = {
     {"generate", &runGenerate,
      "generate --config FILE --bimester N --out DIR [--entity CODE | --fund CODE] [--type O|R]\n"
      "         [--files LIST] [--annexes LIST] [--yes | --no]: gera os arquivos do bimestre"},
+    {"sample", &runSample,
+     "sample --dir DIR [--year ANO] [--scale N] [--seed S] [--deductions 95|97] [--bimester B]\n"
+     "         cria em DIR uma instalação local com um município de exemplo"},
+    {"demo", &runDemo,
+     "demo [--dir DIR]: cria a instalação de demonstração (uma vez) e gera os arquivos de um "
+     "bimestre"},
 };
 
 void printUsage(QTextStream &out)

@@ -75,6 +75,10 @@ void CliInteraction::updateFileRow(int id, const FileRow &row)
 
 void CliInteraction::showWait(const QString &caption)
 {
+    // An import shows its wait window once per step; one line is enough here.
+    if (caption == m_lastWait)
+        return;
+    m_lastWait = caption;
     m_out << caption << "...\n";
     m_out.flush();
 }

@@ -34,6 +34,7 @@ private:
     Policy m_policy;
     bool m_unanswered = false;
     QList<FileRow> m_rows;
+    QString m_lastWait;
     QTextStream m_out;
 };
 

@@ -8,5 +8,7 @@ namespace quorv8::cli {
 
 int runPaths(const QStringList &args);
 int runGenerate(const QStringList &args);
+int runDemo(const QStringList &args);
+int runSample(const QStringList &args);
 
 } // namespace quorv8::cli

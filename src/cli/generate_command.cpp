@@ -6,8 +6,10 @@
 #include "shell/config.h"
 #include "shell/diretorios.h"
 #include "shell/sessao.h"
+#include "siai_import/siai_import_phase.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace quorv8::cli {
@@ -57,9 +59,9 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
     return true;
 }
 
-bool isAnnexAvailable(int)
+bool isAnnexAvailable(int annex)
 {
-    return false;
+    return siai::SiaiImportPhase::hasBuiltInImporter(annex);
 }
 
 bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
@@ -133,6 +135,12 @@ bool parse(const QStringList &args, Options *o, QString *error)
         } else if (a == u"--fund") {
             if (!next(&o->fund))
                 return false;
+            // The window's fund edit takes up to three digits; so does this.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+            if (!digits.match(o->fund.trimmed()).hasMatch()) {
+                *error = QStringLiteral("--fund deve ser o código do fundo (até 3 dígitos).");
+                return false;
+            }
             o->fundMode = true;
         } else if (a == u"--type") {
             if (!next(&v))
@@ -216,6 +224,8 @@ int runGenerate(const QStringList &args)
     env.conexaoAnt = &sessao.conexaoAnt;
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
+    siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
+    env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);
     ui.printFileList();

@@ -1,3 +1,4 @@
+#include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -8,11 +9,6 @@
 
 namespace
 {
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct ProcessResult {
     int exitCode = -1;

@@ -1,14 +1,16 @@
 #include "interaction/scripted_interaction.h"
+#include "shell/conexoes.h"
+#include "shell/config.h"
 #include "shell/trata_erros.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace quorv8;
 
@@ -209,4 +211,94 @@ TEST(TrataErros, ShowsEveryBoxAfterProcessingEvents)
               (QStringList{"events", "box", "terminate", "events", "box", "events", "box"}));
     EXPECT_EQ(ui.messages[0].caption, "Atenção");
     EXPECT_EQ(ui.messages[1].caption, "Erro");
+}
+
+namespace
+{
+
+// A configured 2012 installation whose database holds the lock columns.
+class LockCheckDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.reset(test::makeTempDir());
+        ASSERT_TRUE(dir->isValid());
+        const QString base = dir->filePath("ZUVO_8/BASE");
+        ASSERT_TRUE(QDir().mkpath(base + "/ARQ2012"));
+        Configuration::setFilePath(dir->filePath("zuvo.ini"));
+        QFile ini(Configuration::filePath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[ZUVO]\r\nAno=2012\r\nCaminho_Base_Dados=" + QString(base).replace('/', '\\') +
+                   "\\\r\n")
+                      .toUtf8());
+        ini.close();
+
+        db::Connection c;
+        c.create(accountingParams(base + "/ARQ2012/ZUVO2012.FDB"));
+        c.execute("CREATE TABLE CADCLI (EMPRESA INTEGER, BLOQBANCO CHAR(1), "
+                  "BLOQNOME VARCHAR(30), BLOQMSG VARCHAR(200))");
+        c.close();
+    }
+    void TearDown() override { Configuration::setFilePath({}); }
+
+    void setLock(const QVariant &flag, const QString &name, const QString &message)
+    {
+        db::Connection c;
+        QString error;
+        ASSERT_TRUE(openConexao(c, &error)) << error.toStdString();
+        c.execute("DELETE FROM CADCLI");
+        c.execute("INSERT INTO CADCLI (EMPRESA, BLOQBANCO, BLOQNOME, BLOQMSG) VALUES (1, ?, ?, ?)",
+                  {flag, name, message});
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+const QString kLockError =
+    QStringLiteral("exception 7\nE_BLOQUEIO\nOperação não permitida, banco de dados bloqueado!");
+
+} // namespace
+
+TEST_F(LockCheckDatabase, LockedDatabaseNamesWhoLockedItAndWhy)
+{
+    setLock("S", "JOÃO", "Fechamento de março");
+    ScriptedInteraction ui;
+    EXPECT_TRUE(TrataErros(kLockError, ui));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].caption, "Erro");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(ui.messages[0].text,
+              "Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para "
+              "manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: "
+              "JOÃO\rMensagem do usuário: Fechamento de março\r\rErro:" +
+                  kLockError);
+    EXPECT_TRUE(decideTrataErros(kLockError, readLockStatus).handled);
+}
+
+TEST_F(LockCheckDatabase, UnlockedDatabaseShowsTheErrorAlone)
+{
+    for (const QVariant &flag : {QVariant("N"), QVariant()}) {
+        setLock(flag, "JOÃO", "x");
+        ScriptedInteraction ui;
+        EXPECT_TRUE(TrataErros("Falha catastrófica", ui));
+        EXPECT_EQ(ui.texts(), QStringList{"Falha catastrófica"});
+    }
+}
+
+TEST_F(LockCheckDatabase, UnreachableDatabaseEndsInTheGenericBox)
+{
+    QFile::remove(dir->filePath("ZUVO_8/BASE/ARQ2012/ZUVO2012.FDB"));
+    ScriptedInteraction ui;
+    EXPECT_TRUE(TrataErros(kLockError, ui));
+    EXPECT_EQ(ui.texts(), QStringList{kGenericHead + kLockError});
+    EXPECT_FALSE(decideTrataErros(kLockError, readLockStatus).handled);
+
+    // A database without the lock columns fails the same way.
+    db::Connection c;
+    c.create(accountingParams(dir->filePath("ZUVO_8/BASE/ARQ2012/ZUVO2012.FDB")));
+    c.execute("CREATE TABLE CADCLI (EMPRESA INTEGER)");
+    c.close();
+    EXPECT_EQ(texts(decideTrataErros(kLockError, readLockStatus)),
+              QStringList{kGenericHead + kLockError});
 }

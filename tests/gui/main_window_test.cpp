@@ -473,7 +473,7 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
     w.show();
     BoxRecorder boxes;
     for (const char *name :
-         {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "BtnImporta", "SbUnid"}) {
+         {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "SbUnid"}) {
         boxes.requests.clear();
         QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
                           Qt::LeftButton);

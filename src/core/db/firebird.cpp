@@ -1,4 +1,5 @@
 #include "db/firebird.h"
+#include "db/connection_errors.h"
 
 #include "text/cp1252.h"
 
@@ -199,6 +200,17 @@ private:
     IXpbBuilder *m_builder;
 };
 
+// A local path is opened by the embedded engine alone. Left to the default
+// provider list, a missing local file is tried again through the loopback
+// provider, which looks up this machine's host name (a long wait where name
+// lookup is slow) and replaces the engine's "file not found" with a network
+// error.
+void restrictToEmbeddedEngine(Status &st, XpbBuilder &dpb, const QString &database)
+{
+    if (serverOfDatabase(database).isEmpty())
+        dpb->insertString(st.t(), isc_dpb_config, "Providers=Engine12");
+}
+
 QByteArray connectionDpb(Status &st, const ConnectionParams &params)
 {
     XpbBuilder dpb(st, IXpbBuilder::DPB);
@@ -209,6 +221,7 @@ QByteArray connectionDpb(Status &st, const ConnectionParams &params)
     dpb->insertInt(st.t(), isc_dpb_sql_dialect, params.dialect);
     if (!params.charset.isEmpty())
         dpb->insertString(st.t(), isc_dpb_lc_ctype, params.charset.toLatin1().constData());
+    restrictToEmbeddedEngine(st, dpb, params.database);
     return dpb.bytes(st);
 }
 
@@ -1305,6 +1318,10 @@ void Connection::create(const ConnectionParams &params, const QString &defaultCh
                               defaultCharset.toLatin1().constData());
         if (!params.charset.isEmpty())
             dpb->insertString(st.t(), isc_dpb_lc_ctype, params.charset.toLatin1().constData());
+        restrictToEmbeddedEngine(st, dpb, params.database);
+        // Databases created here are samples and test fixtures: asynchronous
+        // writes make building them many times faster.
+        dpb->insertInt(st.t(), isc_dpb_force_write, 0);
         const QByteArray bytes = dpb.bytes(st);
         const QByteArray name = databaseNameBytes(params.database);
         IProvider *provider = master()->getDispatcher();

@@ -41,6 +41,11 @@ AccountingDatabase locateConexaoAnt();
 // The fixed login of the accounting databases.
 db::ConnectionParams accountingParams(const QString &clientName);
 
+// Opens name (the product's spelling, used in messages) with the given
+// parameters; on failure returns false with a Portuguese explanation.
+bool openAccountingDatabase(db::Connection &connection, const db::ConnectionParams &params,
+                            const QString &name, QString *error);
+
 // Opens the connection; on failure returns false with a Portuguese
 // explanation in *error and leaves the connection closed. *year receives
 // the configured year when it could be read.

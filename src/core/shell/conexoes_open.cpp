@@ -3,6 +3,7 @@
 
 #include "shell/conexoes.h"
 
+#include "db/connection_errors.h"
 #include "shell/config.h"
 
 namespace quorv8
@@ -24,18 +25,25 @@ bool open(db::Connection &connection, bool previousYear, QString *error, QString
             *error = e.message();
         return false;
     }
+    return openAccountingDatabase(connection, accountingParams(target.clientName), target.name,
+                                  error);
+}
+
+} // namespace
+
+bool openAccountingDatabase(db::Connection &connection, const db::ConnectionParams &params,
+                            const QString &name, QString *error)
+{
     try {
-        connection.open(accountingParams(target.clientName));
+        connection.open(params);
         return true;
     } catch (const db::DbError &e) {
         if (error)
-            *error = e.message(); // PENDING explainConnectionError
+            *error = db::explainConnectionError(e, name);
     }
     connection.close();
     return false;
 }
-
-} // namespace
 
 bool openConexao(db::Connection &connection, QString *error, QString *year)
 {

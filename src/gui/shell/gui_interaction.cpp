@@ -107,6 +107,14 @@ void GuiInteraction::hideWait()
     m_window->waitWindow()->hide();
 }
 
+void GuiInteraction::setRunning(bool running)
+{
+    if (running)
+        m_window->lockControls();
+    else
+        m_window->unlockControls();
+}
+
 void GuiInteraction::processEvents()
 {
     QCoreApplication::processEvents();

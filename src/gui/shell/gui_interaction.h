@@ -25,6 +25,7 @@ public:
     void showWait(const QString &caption) override;
     void hideWait() override;
 
+    void setRunning(bool running) override;
     void processEvents() override;
     void focus(const QString &controlName) override;
     // Leaves the event loop once the handler that asked has returned.

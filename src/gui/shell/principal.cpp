@@ -5,10 +5,13 @@
 #include "registers/frmaditobra.h"
 #include "registers/frmcadobra.h"
 #include "registers/frmcontratoobra.h"
+#include "registers/frmimpsiai.h"
 #include "registers/transaction_descriptor.h"
-#include "shell/sessao.h"
 #include "shell/artwork.h"
+#include "shell/config.h"
+#include "shell/funcoes.h"
 #include "shell/gui_interaction.h"
+#include "shell/main_controller.h"
 #include "shell/message_box.h"
 #include "shell/scrolling_label.h"
 #include "shell/uaguardevista.h"
@@ -37,17 +40,6 @@ namespace quorv8::gui
 
 namespace
 {
-
-// TODO(integrator): replace with openLogFile() of core/shell/funcoes.h once
-// that branch is merged; this stand-in does the same on both systems.
-void openLogFilePlaceholder(const QString &path)
-{
-#ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)});
-#else
-    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
-#endif
-}
 
 const char *const kStyle = R"(
 #pnlTopo {
@@ -537,26 +529,20 @@ void TFrmPrincipalquorv::BtnObraClick()
     m_popObra->popup(ui->BtnObra->mapToGlobal(QPoint(0, ui->BtnObra->height())));
 }
 
-void TFrmPrincipalquorv::setSessao(Sessao *sessao)
-{
-    m_transacao.reset();
-    m_sessao = sessao;
-    if (sessao)
-        m_transacao = std::make_unique<TransactionDescriptor>(sessao->conexao);
-}
-
 // Each register window is owned by the main window, shown modally and freed
 // when it closes; all use the accounting connection and one transaction
 // descriptor.
 template <typename W> void TFrmPrincipalquorv::openRegister()
 {
-    if (!m_sessao || !m_sessao->conexao.isOpen() || !m_transacao) {
+    if (!m_conexao || !m_conexao->isOpen()) {
         showMessageBox({this, QMessageBox::Critical, QStringLiteral("Erro"),
                         QStringLiteral("Não há conexão com a base de dados da contabilidade!!!"),
                         QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
-    showRegisterWindow<W>(this, {&m_sessao->conexao, m_transacao.get()});
+    if (!m_transacao || &m_transacao->connection() != m_conexao)
+        m_transacao = std::make_unique<TransactionDescriptor>(*m_conexao);
+    showRegisterWindow<W>(this, {m_conexao, m_transacao.get()});
 }
 
 void TFrmPrincipalquorv::mnuCadObraClick()
@@ -581,7 +567,8 @@ void TFrmPrincipalquorv::mnuAditObraClick()
 
 void TFrmPrincipalquorv::BtnImportaClick()
 {
-    notYetAvailable();
+    TFrmImpSiai FrmImpSiai(m_conexao, this);
+    FrmImpSiai.exec();
 }
 
 void TFrmPrincipalquorv::SbUnidClick()
@@ -631,7 +618,7 @@ void TFrmPrincipalquorv::lstArqsDblClick()
         if (m_logOpener)
             m_logOpener(found.path);
         else
-            openLogFilePlaceholder(found.path);
+            openLogFile(found.path);
         break;
     }
 }
@@ -656,9 +643,11 @@ bool TFrmPrincipalquorv::eventFilter(QObject *watched, QEvent *event)
 
 // ---- program entry
 
-int runMainWindow(const QStringList &args)
+int runMainWindow(const QStringList &arguments)
 {
-    Q_UNUSED(args);
+    QStringList args = arguments;
+    QString configError;
+    const bool configOk = Configuration::takeCommandLineOption(args, &configError);
     // One look on every system; the style sheet is written for it.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -669,9 +658,13 @@ int runMainWindow(const QStringList &args)
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
-    // TODO(integrator): first show — revenue-code file check, connections, CADCLI
-    // (setClientName, setFiscalYear), TABEMPRESA (loadEntities) and the application
-    // title "QUORV (Vrs: " + build number + ")".
+    if (!configOk) {
+        window.interaction()->message(QStringLiteral("Erro"), configError, MessageIcon::Error);
+        return 1;
+    }
+    MainController controller(&window);
+    if (!controller.formShow())
+        return 1;
 
     const QString screenshot = qEnvironmentVariable("QUORV8_SCREENSHOT");
     if (!screenshot.isEmpty()) {

@@ -22,9 +22,13 @@ class TFrmPrincipalquorv;
 
 namespace quorv8
 {
-class Sessao;
 class TransactionDescriptor;
 } // namespace quorv8
+
+namespace quorv8::db
+{
+class Connection;
+}
 
 namespace quorv8::gui
 {
@@ -57,6 +61,9 @@ public:
     QString ano() const { return m_ano; }
     // Short name of a fund, for the label beside the fund edit; empty when unknown.
     void setFundLookup(std::function<QString(const QString &)> lookup);
+    // The accounting database of the year (the SIAI location window reads
+    // its CADCLI).
+    void setConexao(db::Connection *conexao) { m_conexao = conexao; }
     // Opens an error log in the text editor; tests put a recorder here.
     void setLogOpener(std::function<void(const QString &)> opener);
 
@@ -90,10 +97,6 @@ public:
     QTreeWidget *fileList() const;
     QProgressBar *progressBar(ProgressBar bar) const;
     QMenu *obraMenu() const { return m_popObra; }
-
-    // The session whose accounting connection the register windows use.
-    void setSessao(Sessao *sessao);
-    Sessao *sessao() const { return m_sessao; }
 
 signals:
     // The Gerar button; the generation run listens.
@@ -145,10 +148,10 @@ private:
     QTimer m_clockTimer;
     std::function<QString(const QString &)> m_fundLookup;
     std::function<void(const QString &)> m_logOpener;
+    db::Connection *m_conexao = nullptr;
     QString m_ano;
     QString m_bim;
     bool m_locked = false;
-    Sessao *m_sessao = nullptr;
     // The one transaction descriptor of the register windows.
     std::unique_ptr<TransactionDescriptor> m_transacao;
 };

@@ -1,0 +1,119 @@
+#include "shell/main_controller.h"
+
+#include "generation/generation_context.h"
+#include "shell/gui_interaction.h"
+#include "shell/principal.h"
+#include "siai_import/siai_import_phase.h"
+
+#include <QApplication>
+
+namespace quorv8::gui {
+
+namespace {
+
+struct FileBox {
+    const char *name;
+    CourtFile file;
+};
+
+const FileBox kFileBoxes[] = {
+    {"rbrecbbaas", CourtFile::Rec}, {"rbdesbbaas", CourtFile::Des}, {"rbdpfbbaas", CourtFile::Dpf},
+    {"rblicbbaa", CourtFile::Lic},  {"rbempbbaa", CourtFile::Emp},  {"CkAnx21", CourtFile::Anx21},
+    {"RbObra", CourtFile::Obras},   {"rbsupbbaa", CourtFile::Sup},  {"CkAnx42", CourtFile::Anx42},
+};
+
+} // namespace
+
+MainController::MainController(TFrmPrincipalquorv *window) : QObject(window), m_window(window)
+{
+    connect(window, &TFrmPrincipalquorv::generateRequested, this, &MainController::gerarClick);
+    window->setConexao(&m_sessao.conexao);
+    window->setFundLookup([this](const QString &code) {
+        if (!m_sessao.conexao.isOpen())
+            return QString();
+        try {
+            return m_sessao.fundShortName(code);
+        } catch (const std::exception &) {
+            return QString();
+        }
+    });
+}
+
+MainController::~MainController() = default;
+
+bool MainController::formShow()
+{
+    Interaction &ui = *m_window->interaction();
+    if (!m_sessao.checkRevenueCodes(ui)) {
+        ui.terminateApplication();
+        return false;
+    }
+    if (!m_sessao.openConnections(ui)) {
+        // The window stays up without data, as when the database is down.
+        return true;
+    }
+    try {
+        m_window->setFiscalYear(m_sessao.ano());
+        m_window->setClientName(m_sessao.clientCaption());
+        m_window->loadEntities(m_sessao.entities());
+    } catch (const std::exception &e) {
+        ui.message(QStringLiteral("Erro"), QString::fromUtf8(e.what()), MessageIcon::Error);
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("QUORV (Vrs: ") +
+                                     TFrmPrincipalquorv::buildNumber() + QStringLiteral(")"));
+    return true;
+}
+
+RunInputs MainController::inputs() const
+{
+    RunInputs in;
+    in.fundMode = m_window->filterType() == TFrmPrincipalquorv::FilterType::Fund;
+    in.entityText = m_window->entityText();
+    in.fundCode = m_window->fundCode();
+    in.bimesterIndex = m_window->bimesterIndex();
+    in.original = m_window->tipo() == u"O";
+    in.outputFolder = m_window->outputFolder();
+    const QStringList files = m_window->checkedFiles();
+    for (const FileBox &box : kFileBoxes)
+        if (files.contains(QLatin1String(box.name)))
+            in.files << box.file;
+    for (const QString &name : m_window->checkedImports())
+        in.annexes << QStringView(name).mid(3).toInt();
+    return in;
+}
+
+void MainController::gerarClick()
+{
+    Interaction &ui = *m_window->interaction();
+    if (!m_sessao.conexao.isOpen()) {
+        ui.message(QStringLiteral("Atenção"),
+                   QStringLiteral("Não há conexão com a base de dados do exercício!!!"),
+                   MessageIcon::Warning);
+        return;
+    }
+    const RunInputs in = inputs();
+    for (CourtFile f : in.files)
+        if (!isCourtFileAvailable(f)) {
+            ui.message(QStringLiteral("Atenção"),
+                       QStringLiteral("O arquivo %1 ainda não é gerado por esta versão do "
+                                      "programa.")
+                           .arg(courtFileKey(f)),
+                       MessageIcon::Warning);
+            return;
+        }
+
+    RunEnvironment env;
+    env.conexao = &m_sessao.conexao;
+    env.conexaoAnt = &m_sessao.conexaoAnt;
+    env.interaction = &ui;
+    env.reloadRevenueCodes = [this] { m_sessao.reloadRevenueCodes(); };
+    env.clock = m_clock;
+    siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    env.imports = &imports;
+    GenerationRun run(env);
+    m_lastResult = run.run(in);
+    if (!run.context().bim.isEmpty())
+        m_window->setBim(run.context().bim);
+}
+
+} // namespace quorv8::gui
