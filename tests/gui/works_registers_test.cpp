@@ -14,6 +14,7 @@
 #include "registers/frmlocobra.h"
 #include "registers/transaction_descriptor.h"
 #include "shell/message_box.h"
+#include "shell/principal.h"
 #include "shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
@@ -814,6 +815,36 @@ TEST_F(WorksRegisters, RowsArePaintedOddEvenAndHighlighted)
     const QImage after = grid->viewport()->grab().toImage();
     const QRect r = grid->visualRect(first);
     EXPECT_EQ(QColor(after.pixel(r.right() - 2, r.top() + 2)), odd);
+}
+
+// ------------------------------------------------------------ main window
+
+TEST_F(WorksRegisters, CadObrasMenuOpensEachRegisterOwnedByTheMainWindow)
+{
+    TFrmPrincipalquorv main;
+    main.setConexao(&s_db->connection());
+    QList<QWidget *> parents;
+    QStringList titles;
+    dialogs.act = [&](QDialog *d) {
+        parents << d->parentWidget();
+        if (auto *strip = d->findChild<TitleStrip *>())
+            titles << strip->text();
+        // Browse mode, read from the database, then Fechar closes it.
+        auto *grid = d->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        EXPECT_GT(grid->model()->rowCount(), 0) << d->objectName().toStdString();
+        d->findChild<QAbstractButton *>(QStringLiteral("BtnFechar"))->click();
+    };
+    for (const char *item : {"mnuCadObra", "mnuContratoObra", "mnuAcompObra", "mnuAditObra"})
+        main.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+    EXPECT_EQ(dialogs.shown,
+              QStringList({"TFrmCadObra", "TFrmContratoObra", "TFrmAcompObra", "TFrmAditObra"}));
+    EXPECT_EQ(titles, QStringList({"Cadastro de Obras", "Contrato de Obras",
+                                   "Acompanhamento de Obras", "Cadastro de Aditivos de Contrato"}));
+    EXPECT_EQ(parents, QList<QWidget *>(4, &main));
+    EXPECT_TRUE(boxes.requests.isEmpty());
+    // Freed when closed.
+    EXPECT_EQ(FrmCadObra, nullptr);
+    EXPECT_EQ(FrmAditObra, nullptr);
 }
 
 // ------------------------------------------------------ grid register window
