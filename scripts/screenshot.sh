@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program if needed and saves a picture of the main window.
-# Usage: scripts/screenshot.sh [output.png] [--config FILE]   (default: build/screenshot.png)
+# Builds the program if needed and saves a picture of the main window, or of
+# one register window over the tiny test database.
+# Usage: scripts/screenshot.sh [output.png] [--config FILE]   main window (default: build/screenshot.png)
+#        scripts/screenshot.sh output.png WINDOW [incluir]      a register or pick-list window
+#   e.g. scripts/screenshot.sh cad.png TFrmCadObra incluir     (after pressing Incluir)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshot.png}"
@@ -10,5 +13,19 @@ if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja
 fi
 cmake --build build --target quorv8
-QUORV8_SCREENSHOT="$out" xvfb-run -a -s "-screen 0 1366x768x24" ./build/quorv8 "$@"
+case "${1:-}" in
+  TFrm*)
+    window="$1"
+    mode="${2:-}"
+    tmp="$(mktemp -d)"
+    trap 'rm -rf "$tmp"' EXIT
+    db/create_accounting_db.sh "$tmp/ZUVO2012.FDB" tests/data/fixtures/tiny.sql
+    QUORV8_SCREENSHOT="$out" QUORV8_SCREENSHOT_WINDOW="$window" \
+      QUORV8_SCREENSHOT_DATABASE="$tmp/ZUVO2012.FDB" QUORV8_SCREENSHOT_MODE="$mode" \
+      xvfb-run -a -s "-screen 0 1366x768x24" ./build/quorv8
+    ;;
+  *)
+    QUORV8_SCREENSHOT="$out" xvfb-run -a -s "-screen 0 1366x768x24" ./build/quorv8 "$@"
+    ;;
+esac
 echo "saved $out"

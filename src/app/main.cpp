@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "registers/register_screenshot.h"
 #include "shell/config.h"
 #include "shell/principal.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORV8"));
+    if (const int captured = quorv8::gui::captureRegisterWindowFromEnvironment(); captured >= 0)
+        return captured;
     // "--config FILE" picks the configuration file for the window too.
     QStringList windowArgs = QApplication::arguments();
     quorv8::Configuration::takeCommandLineOption(windowArgs);

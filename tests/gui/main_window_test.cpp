@@ -504,10 +504,12 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
         EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].text));
     }
     menu->hide();
+    // Without an open accounting connection a register cannot be opened.
     w.findChild<QAction *>(QStringLiteral("mnuAditObra"))->trigger();
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests[0].text,
-              QStringLiteral("Cadastro ainda não disponível nesta versão."));
+              QStringLiteral("Não há conexão com a base de dados da contabilidade!!!"));
+    EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Erro"));
 }
 
 TEST(MainWindow, EnterAndArrowsMoveThroughTheTabOrder)

@@ -181,7 +181,7 @@ int Provider::applyUpdates(MemTable &table, ApplyTarget &target, int maxErrors)
             break;
         }
     }
-    if (!stopped)
+    if (!stopped && !(m_keepAllOnFailure && failed > 0))
         table.mergeChanges(applied);
     return failed;
 }

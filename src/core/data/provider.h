@@ -52,6 +52,11 @@ public:
     void setKeyFields(const QStringList &names) { m_keyFields = names; }
     QStringList keyFields() const { return m_keyFields; }
     void setQuoteIdentifiers(bool on) { m_quote = on; }
+    // For callers that roll the whole transaction back when any change
+    // fails: then nothing is merged, so the changes that did go through
+    // (and were rolled back) stay pending with the failed ones.
+    void setKeepAllOnFailure(bool on) { m_keepAllOnFailure = on; }
+    bool keepAllOnFailure() const { return m_keepAllOnFailure; }
     // Called for every failed change, in order, while applying.
     void setReconcileErrorHandler(std::function<void(const ApplyError &)> handler)
     {
@@ -75,6 +80,7 @@ private:
     QString m_tableName;
     QStringList m_keyFields;
     bool m_quote = false;
+    bool m_keepAllOnFailure = false;
     std::function<void(const ApplyError &)> m_onError;
     QList<ApplyError> m_errors;
 };

@@ -14,13 +14,20 @@ struct WriterEntry {
     void (*write)(GenerationContext &, db::Connection &);
 };
 
+// One entry a line, in the run's order.
+// clang-format off
 const WriterEntry kWriters[] = {
-    {CourtFile::Anx42, "A42", nullptr},    {CourtFile::Anx21, "A21", nullptr},
-    {CourtFile::Des, "DES", &TXTDESBBAAS}, {CourtFile::Rec, "REC", nullptr},
-    {CourtFile::Dpf, "DPF", nullptr},      {CourtFile::Lic, "LIC", nullptr},
-    {CourtFile::Emp, "EMP", nullptr},      {CourtFile::Sup, "SUP", nullptr},
-    {CourtFile::Obras, "OBRAS", nullptr},
+    {CourtFile::Anx42, "A42", nullptr},
+    {CourtFile::Anx21, "A21", nullptr},
+    {CourtFile::Des, "DES", &TXTDESBBAAS},
+    {CourtFile::Rec, "REC", nullptr},
+    {CourtFile::Dpf, "DPF", nullptr},
+    {CourtFile::Lic, "LIC", nullptr},
+    {CourtFile::Emp, "EMP", nullptr},
+    {CourtFile::Sup, "SUP", nullptr},
+    {CourtFile::Obras, "OBRAS", &TXTOBRA},
 };
+// clang-format on
 
 const WriterEntry &entryFor(CourtFile file)
 {

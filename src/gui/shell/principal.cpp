@@ -1,7 +1,12 @@
 #include "shell/principal.h"
 
 #include "generation/log_lookup.h"
+#include "registers/frmacompobra.h"
+#include "registers/frmaditobra.h"
+#include "registers/frmcadobra.h"
+#include "registers/frmcontratoobra.h"
 #include "registers/frmimpsiai.h"
+#include "registers/transaction_descriptor.h"
 #include "shell/artwork.h"
 #include "shell/config.h"
 #include "shell/funcoes.h"
@@ -28,6 +33,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <tuple>
 
 namespace quorv8::gui
 {
@@ -234,17 +240,20 @@ void TFrmPrincipalquorv::buildObraMenu()
 {
     m_popObra = new QMenu(this);
     m_popObra->setObjectName(QStringLiteral("PopObra"));
-    const std::pair<const char *, QString> items[] = {
-        {"mnuCadObra", QStringLiteral("01 - Cadastro da Obra")},
-        {"mnuContratoObra", QStringLiteral("02 - Contrato de Obras")},
-        {"mnuAcompObra", QStringLiteral("03 - Acompanhamento das Obras")},
-        {"mnuAditObra", QStringLiteral("04 - Aditivos da Obra")},
+    const std::tuple<const char *, QString, void (TFrmPrincipalquorv::*)()> items[] = {
+        {"mnuCadObra", QStringLiteral("01 - Cadastro da Obra"),
+         &TFrmPrincipalquorv::mnuCadObraClick},
+        {"mnuContratoObra", QStringLiteral("02 - Contrato de Obras"),
+         &TFrmPrincipalquorv::mnuContratoObraClick},
+        {"mnuAcompObra", QStringLiteral("03 - Acompanhamento das Obras"),
+         &TFrmPrincipalquorv::mnuAcompObraClick},
+        {"mnuAditObra", QStringLiteral("04 - Aditivos da Obra"),
+         &TFrmPrincipalquorv::mnuAditObraClick},
     };
-    for (const auto &[name, text] : items) {
+    for (const auto &[name, text, slot] : items) {
         QAction *action = m_popObra->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
-        // The works registers come in a later version.
-        connect(action, &QAction::triggered, this, &TFrmPrincipalquorv::notYetAvailable);
+        connect(action, &QAction::triggered, this, slot);
     }
 }
 
@@ -518,6 +527,42 @@ void TFrmPrincipalquorv::BtnDeducaoClick()
 void TFrmPrincipalquorv::BtnObraClick()
 {
     m_popObra->popup(ui->BtnObra->mapToGlobal(QPoint(0, ui->BtnObra->height())));
+}
+
+// Each register window is owned by the main window, shown modally and freed
+// when it closes; all use the accounting connection and one transaction
+// descriptor.
+template <typename W> void TFrmPrincipalquorv::openRegister()
+{
+    if (!m_conexao || !m_conexao->isOpen()) {
+        showMessageBox({this, QMessageBox::Critical, QStringLiteral("Erro"),
+                        QStringLiteral("Não há conexão com a base de dados da contabilidade!!!"),
+                        QMessageBox::Ok, QMessageBox::Ok});
+        return;
+    }
+    if (!m_transacao || &m_transacao->connection() != m_conexao)
+        m_transacao = std::make_unique<TransactionDescriptor>(*m_conexao);
+    showRegisterWindow<W>(this, {m_conexao, m_transacao.get()});
+}
+
+void TFrmPrincipalquorv::mnuCadObraClick()
+{
+    openRegister<TFrmCadObra>();
+}
+
+void TFrmPrincipalquorv::mnuContratoObraClick()
+{
+    openRegister<TFrmContratoObra>();
+}
+
+void TFrmPrincipalquorv::mnuAcompObraClick()
+{
+    openRegister<TFrmAcompObra>();
+}
+
+void TFrmPrincipalquorv::mnuAditObraClick()
+{
+    openRegister<TFrmAditObra>();
 }
 
 void TFrmPrincipalquorv::BtnImportaClick()

@@ -20,6 +20,11 @@ namespace Ui
 class TFrmPrincipalquorv;
 }
 
+namespace quorv8
+{
+class TransactionDescriptor;
+} // namespace quorv8
+
 namespace quorv8::db
 {
 class Connection;
@@ -113,6 +118,11 @@ public slots:
     void fecharClick();
     void gerarClick();
     void lstArqsDblClick();
+    // "Cad. Obras" menu: the works registers.
+    void mnuCadObraClick();
+    void mnuContratoObraClick();
+    void mnuAcompObraClick();
+    void mnuAditObraClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -124,6 +134,7 @@ private:
     void setInputColor(QWidget *widget, const QColor &color);
     void notYetAvailable();
     void updateClock();
+    template <typename W> void openRegister();
 
     std::unique_ptr<Ui::TFrmPrincipalquorv> ui;
     std::unique_ptr<GuiInteraction> m_interaction;
@@ -141,6 +152,8 @@ private:
     QString m_ano;
     QString m_bim;
     bool m_locked = false;
+    // The one transaction descriptor of the register windows.
+    std::unique_ptr<TransactionDescriptor> m_transacao;
 };
 
 // Shows the main window and runs the event loop until it closes.

@@ -1,0 +1,26 @@
+#include "registers/frmloccontobra.h"
+
+#include "registers/works_tables.h"
+#include "ui_frmloccontobra.h"
+
+namespace quorv8::gui
+{
+
+TFrmLocContObra *FrmLocContObra = nullptr;
+
+TFrmLocContObra::TFrmLocContObra(const RegisterEnvironment &env, QWidget *owner)
+    : PickListWindow(env, works::contObraFields(), owner),
+      ui(std::make_unique<Ui::TFrmLocContObra>())
+{
+    FrmLocContObra = this;
+    ui->setupUi(this);
+    initPickList();
+}
+
+TFrmLocContObra::~TFrmLocContObra()
+{
+    if (FrmLocContObra == this)
+        FrmLocContObra = nullptr;
+}
+
+} // namespace quorv8::gui

@@ -1,0 +1,91 @@
+#include "registers/register_screenshot.h"
+
+#include "db/firebird.h"
+#include "registers/frmacompobra.h"
+#include "registers/frmaditobra.h"
+#include "registers/frmcadobra.h"
+#include "registers/frmcontratoobra.h"
+#include "registers/frmloccontobra.h"
+#include "registers/frmlocempresa.h"
+#include "registers/frmlocobra.h"
+#include "registers/transaction_descriptor.h"
+#include "registers/works_tables.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+
+namespace quorv8::gui
+{
+
+int captureRegisterWindowFromEnvironment()
+{
+    const QString name = qEnvironmentVariable("QUORV8_SCREENSHOT_WINDOW");
+    if (name.isEmpty())
+        return -1;
+    QTextStream err(stderr);
+    const QString output = qEnvironmentVariable("QUORV8_SCREENSHOT");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+
+    db::Connection conexao;
+    try {
+        db::ConnectionParams params;
+        params.database = qEnvironmentVariable("QUORV8_SCREENSHOT_DATABASE");
+        conexao.open(params);
+    } catch (const db::DbError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    TransactionDescriptor transacao(conexao);
+    const RegisterEnvironment env{&conexao, &transacao};
+
+    std::unique_ptr<QDialog> window;
+    auto pick = [&](PickListWindow *w, const char *sql) {
+        w->data().setSelectSql(QString::fromLatin1(sql));
+        w->data().open();
+        window.reset(w);
+    };
+    try {
+        if (name == u"TFrmCadObra")
+            window = std::make_unique<TFrmCadObra>(env);
+        else if (name == u"TFrmContratoObra")
+            window = std::make_unique<TFrmContratoObra>(env);
+        else if (name == u"TFrmAcompObra")
+            window = std::make_unique<TFrmAcompObra>(env);
+        else if (name == u"TFrmAditObra")
+            window = std::make_unique<TFrmAditObra>(env);
+        else if (name == u"TFrmLocEmpresa")
+            pick(new TFrmLocEmpresa(env), works::kSelectEmpresas);
+        else if (name == u"TFrmLocObra")
+            pick(new TFrmLocObra(env), works::kSelectObra);
+        else if (name == u"TFrmLocContObra")
+            pick(new TFrmLocContObra(env), works::kSelectContObra);
+    } catch (const std::exception &e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+    if (!window) {
+        err << "Janela desconhecida: " << name << Qt::endl;
+        return 1;
+    }
+    window->show();
+    if (qEnvironmentVariable("QUORV8_SCREENSHOT_MODE") == u"incluir") {
+        if (auto *incluir = window->findChild<QAbstractButton *>(QStringLiteral("RzBitBtn1")))
+            incluir->click();
+    }
+    int result = 0;
+    QTimer::singleShot(600, window.get(), [&] {
+        result = window->grab().save(output) ? 0 : 1;
+        QCoreApplication::exit(result);
+    });
+    QApplication::exec();
+    window.reset();
+    return result;
+}
+
+} // namespace quorv8::gui

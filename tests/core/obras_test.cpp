@@ -1,0 +1,236 @@
+// The works file OBRAS, end to end from a small accounting database: whole
+// files compared with stored ones, and the edges of its selection.
+
+#include "db/firebird.h"
+#include "generation/generation_run.h"
+#include "interaction/scripted_interaction.h"
+#include "support/firebird_fixture.h"
+#include "support/qt_printers.h"
+#include "text/cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quorv8;
+
+namespace
+{
+
+const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString goldenPath(const QString &name)
+{
+    return QStringLiteral(QUORV8_TEST_DATA_DIR "/generation/") + name;
+}
+
+QStringList recordsOf(const QByteArray &bytes)
+{
+    const QString text = fromCp1252(bytes);
+    if (!text.endsWith(QStringLiteral("\r\n")))
+        return {};
+    return text.chopped(2).split(QStringLiteral("\r\n"));
+}
+
+class Obras : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = new test::TempDatabase;
+        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
+        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
+        // The fixture holds work 1 (entity 1, 02/2012) with contract 1, the
+        // follow-up 1 of 28.02.2012 and the additive 1 of 10.04.2012.
+        s_db->runScript(QStringLiteral(
+            // Work 2 of the chamber, first bimester: a negative amount, empty
+            // sources and city code, a line break in its remarks.
+            "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, FONTE1, "
+            "VLR_FONTE1, FONTE2, VLR_FONTE2, FONTE3, VLR_FONTE3, VLRORCAMENTO, PROJETOEXISTENTE, "
+            "OBS, EMPRESA, MES, ANO) VALUES (2, 'AMPLIAÇÃO DO PLENÁRIO', 'ACESSIBILIDADE', "
+            "'RUA DO COMÉRCIO, 12', '', ' 7 ', -1.50, NULL, NULL, NULL, NULL, 0, NULL, "
+            "'LINHA 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'LINHA 2', 2, '01', '2012');"
+            // Work 3: second bimester; work 4: the year before.
+            "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, "
+            "EMPRESA, MES, ANO) VALUES (3, 'PAVIMENTAÇÃO', 'MOBILIDADE', 'BAIRRO NOVO', "
+            "'280670', 1, '03', '2012');"
+            "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, "
+            "EMPRESA, MES, ANO) VALUES (4, 'PRAÇA', 'LAZER', 'CENTRO', '280670', 1, '02', "
+            "'2011');"
+            // Work 5: sixth bimester.
+            "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, "
+            "EMPRESA, MES, ANO) VALUES (5, 'ILUMINAÇÃO', 'SEGURANÇA', 'AV. BRASIL', '280670', "
+            "1, '12', '2012');"
+            // Contract 2 of the chamber's work: no registration number, no
+            // dates; contract 3 of work 1 in the second bimester; contract
+            // 10000 with a code wider than its field.
+            "INSERT INTO QUORV_CONTOBRA (CODIGO, CODOBRA, SERVICO, PROCLICIT, EMPRESA, CNPJ, "
+            "NUMEROCONTRATO, VALORCONTRATO, EXECUTADOEXERCICIO, AEXECUTAR, INICIOCONTRATO, "
+            "FIMCONTRATO, ART, ISS, CMA, INSS, FISCALCONTRATO, MES, ANO) VALUES (2, 2, "
+            "'RAMPA DE ACESSO', '0007/2012', 'OBRAS & CIA', NULL, '7/2012', 8000.00, 0, 8000.00, "
+            "NULL, NULL, NULL, NULL, 'CMA-1', -0.01, NULL, '01', '2012');"
+            "INSERT INTO QUORV_CONTOBRA (CODIGO, CODOBRA, SERVICO, EMPRESA, CNPJ, MES, ANO) "
+            "VALUES (3, 1, 'PINTURA', 'TINTAS LTDA', '11222333000181', '03', '2012');"
+            "INSERT INTO QUORV_CONTOBRA (CODIGO, CODOBRA, SERVICO, EMPRESA, CNPJ, VALORCONTRATO, "
+            "INICIOCONTRATO, MES, ANO) VALUES (10000, 1, 'FISCALIZAÇÃO', 'ENGENHARIA SA', "
+            "'191', 1234567890.12, '01.02.2012', '02', '2012');"
+            // Follow-ups: 2 in January (chamber), 3 in March, 4 in February of
+            // the year before, 5 in November.
+            "INSERT INTO QUORV_ACOMPOBRA (CODIGO, CODCONTOBRA, DATAEVENTO, RESPONSAVEIS, "
+            "SITOBRA, JUSTIFICATIVA) VALUES (2, 2, '15.01.2012', 'MARIA', '1', 'AGUARDANDO OS');"
+            "INSERT INTO QUORV_ACOMPOBRA (CODIGO, CODCONTOBRA, DATAEVENTO, RESPONSAVEIS, SITOBRA) "
+            "VALUES (3, 1, '01.03.2012', 'PEDRO ALVES', '4');"
+            "INSERT INTO QUORV_ACOMPOBRA (CODIGO, CODCONTOBRA, DATAEVENTO, RESPONSAVEIS, SITOBRA) "
+            "VALUES (4, 1, '20.02.2011', 'PEDRO ALVES', '2');"
+            "INSERT INTO QUORV_ACOMPOBRA (CODIGO, CODCONTOBRA, DATAEVENTO, RESPONSAVEIS, SITOBRA) "
+            "VALUES (5, 1, '30.11.2012', 'PEDRO ALVES', '6');"
+            // Additives: 2 of the chamber's contract with a negative value,
+            // 3 of contract 1 on the last day of the bimester.
+            "INSERT INTO QUORV_ADITOBRA (CODIGO, CODCONTOBRA, NUMEROADITIVO, DATAADITIVO, PRAZO, "
+            "PRAZOADITADO, VALOR, ART, MOTIVO, VALORADITADO) VALUES (2, 2, '1', '31.01.2012', "
+            "'30 DIAS', NULL, -1.50, NULL, 'SUPRESSÃO', -1.50);"
+            "INSERT INTO QUORV_ADITOBRA (CODIGO, CODCONTOBRA, NUMEROADITIVO, DATAADITIVO, PRAZO, "
+            "PRAZOADITADO, VALOR, ART, MOTIVO, VALORADITADO) VALUES (3, 1, '02', '29.02.2012', "
+            "'180 DIAS', '30 DIAS', 120000.00, 'ART 1234567', 'ACRÉSCIMO', 30000.00);"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_db;
+        s_db = nullptr;
+    }
+
+    RunResult generate(const QString &entityText, int bimesterIndex)
+    {
+        RunInputs inputs;
+        inputs.entityText = entityText;
+        inputs.bimesterIndex = bimesterIndex;
+        inputs.outputFolder = out.path() + u'/';
+        inputs.files = {CourtFile::Obras};
+        RunEnvironment env;
+        env.conexao = &s_db->connection();
+        env.interaction = &ui;
+        env.clock = [] { return kClock; };
+        GenerationRun run(env);
+        return run.run(inputs);
+    }
+
+    QByteArray produced() const { return readAll(out.filePath(QStringLiteral("OBRAS.TXT"))); }
+
+    // Compares the file with the stored one; QUORV8_UPDATE_GOLDEN=1 rewrites it.
+    void expectGolden(const QString &golden)
+    {
+        const QByteArray actual = produced();
+        ASSERT_FALSE(actual.isEmpty());
+        if (qEnvironmentVariableIsSet("QUORV8_UPDATE_GOLDEN")) {
+            QFile f(goldenPath(golden));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(actual);
+        }
+        EXPECT_EQ(actual, readAll(goldenPath(golden))) << golden.toStdString();
+    }
+
+    static test::TempDatabase *s_db;
+    QTemporaryDir out;
+    ScriptedInteraction ui;
+};
+
+test::TempDatabase *Obras::s_db = nullptr;
+
+TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
+{
+    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    expectGolden(QStringLiteral("OBRAS_bim1_consolidated.TXT"));
+    ASSERT_EQ(ui.rows.size(), 1);
+    EXPECT_EQ(ui.rows[0].name, QStringLiteral("OBRAS.TXT"));
+    EXPECT_EQ(ui.rows[0].lines, QStringLiteral("11"));
+    EXPECT_EQ(ui.rows[0].state, FileState::Success);
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("log_erro_OBRAS.dat"))));
+
+    // What the file holds, record type and identifiers.
+    const QStringList records = recordsOf(produced());
+    QStringList ids;
+    for (const QString &r : records)
+        ids << r.left(r.startsWith(u'1') ? 7 : 5);
+    EXPECT_EQ(ids, QStringList({"0OBRA", "1000001", "1000002", "20001", "20002", "21000", "30001",
+                                "30002", "40002", "40003", "9    "}));
+}
+
+TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
+{
+    EXPECT_EQ(generate(QStringLiteral("0001 - PREFEITURA"), 0), RunResult::Success);
+    expectGolden(QStringLiteral("OBRAS_bim1_entity1.TXT"));
+    const QStringList records = recordsOf(produced());
+    ASSERT_EQ(records.size(), 7);
+    EXPECT_TRUE(records[1].startsWith(QStringLiteral("1000001")));
+    EXPECT_TRUE(records[2].startsWith(QStringLiteral("20001000001")));
+    EXPECT_TRUE(records[3].startsWith(QStringLiteral("210000000001")));
+    EXPECT_TRUE(records[4].startsWith(QStringLiteral("300010001")));
+    EXPECT_TRUE(records[5].startsWith(QStringLiteral("400030001")));
+    EXPECT_EQ(records[6].right(10), QStringLiteral("0000000007"));
+
+    EXPECT_EQ(generate(QStringLiteral("0002 - CAMARA"), 0), RunResult::Success);
+    const QStringList chamber = recordsOf(produced());
+    ASSERT_EQ(chamber.size(), 6);
+    EXPECT_TRUE(chamber[1].startsWith(QStringLiteral("1000002")));
+    EXPECT_TRUE(chamber[2].startsWith(QStringLiteral("20002000002")));
+    EXPECT_TRUE(chamber[3].startsWith(QStringLiteral("300020002")));
+    EXPECT_TRUE(chamber[4].startsWith(QStringLiteral("400020002")));
+    // The chamber's own court code and name head its file.
+    EXPECT_EQ(chamber[0].mid(36, 4), QStringLiteral("0201"));
+}
+
+TEST_F(Obras, EmptyPeriodGivesHeaderAndTrailerOnly)
+{
+    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 4), RunResult::Success);
+    expectGolden(QStringLiteral("OBRAS_bim5_empty.TXT"));
+    const QStringList records = recordsOf(produced());
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[1], u'9' + QString(149, u' ') + QStringLiteral("0000000002"));
+    EXPECT_EQ(ui.rows.last().lines, QStringLiteral("2"));
+}
+
+TEST_F(Obras, SixthBimesterTakesNovemberAndDecember)
+{
+    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 5), RunResult::Success);
+    const QStringList records = recordsOf(produced());
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_TRUE(records[0].startsWith(QStringLiteral("0OBRAS     201206O")));
+    EXPECT_TRUE(records[1].startsWith(QStringLiteral("1000005")));
+    EXPECT_TRUE(records[2].startsWith(QStringLiteral("30005000130/11/2012")));
+}
+
+TEST_F(Obras, EveryRecordHasItsLayoutLength)
+{
+    ASSERT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    const QMap<QChar, int> lengths{{u'0', 160}, {u'1', 683}, {u'2', 795},
+                                   {u'3', 530}, {u'4', 562}, {u'9', 160}};
+    for (const QString &r : recordsOf(produced())) {
+        // The service code 10000 does not fit its 4 positions.
+        const int extra = r.startsWith(QStringLiteral("210000")) ? 1 : 0;
+        EXPECT_EQ(r.size(), lengths.value(r.at(0)) + extra) << r.left(20).toStdString();
+    }
+}
+
+TEST_F(Obras, ACityCodeThatIsNoNumberStopsTheFile)
+{
+    s_db->runScript(QStringLiteral(
+        "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, EMPRESA, "
+        "MES, ANO) VALUES (6, 'PONTE', 'TRAVESSIA', 'RIO', '28A', 1, '07', '2012');"));
+    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 3), RunResult::Failed);
+    const QString last = ui.texts().last();
+    EXPECT_TRUE(last.contains(QStringLiteral("CODCIDADE"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("\"28A\""))) << last.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("OBRAS.TXT"))));
+    s_db->runScript(QStringLiteral("DELETE FROM QUORV_OBRA WHERE CODIGO = 6;"));
+}
+
+} // namespace
