@@ -3,6 +3,8 @@
 // check, pick lists, keyboard, row painting) and the grid register pattern.
 
 #include "db/firebird.h"
+#include "generation/generation_run.h"
+#include "interaction/scripted_interaction.h"
 #include "registers/db_controls.h"
 #include "registers/field_binder.h"
 #include "registers/frmacompobra.h"
@@ -18,15 +20,18 @@
 #include "shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
+#include "text/cp1252.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -432,6 +437,43 @@ TEST_F(WorksRegisters, IncludeAndSaveShowsTheNewRowOnTopWithTheDatabasesCode)
     EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("DBEditVLR_FONTE2"))->text(),
               QStringLiteral("-1,50"));
     EXPECT_EQ(w.table().changeCount(), 0);
+}
+
+TEST_F(WorksRegisters, AWorkSavedInTheWindowIsInTheNextWorksFile)
+{
+    {
+        TFrmCadObra w(env);
+        showActive(&w);
+        button(w, "RzBitBtn1")->click();
+        type(child<QLineEdit>(w, QStringLiteral("DBEdit4")), QStringLiteral("1"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditDESCRICAO")),
+             QStringLiteral("PAVIMENTAÇÃO DA RUA NOVA"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditOBJETIVO")), QStringLiteral("MOBILIDADE"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditLOCALIZACAO")),
+             QStringLiteral("RUA NOVA"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditCODCIDADE")), QStringLiteral("280670"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditMES")), QStringLiteral("03"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditANO")), QStringLiteral("2012"));
+        button(w, "BtnConfirma")->click();
+        ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Registro Gravado com Sucesso!!!")});
+    }
+
+    // The Gerar button's run, second bimester, entity 1, works file only.
+    QTemporaryDir out;
+    ScriptedInteraction ui;
+    RunEnvironment runEnv;
+    runEnv.conexao = &db();
+    runEnv.interaction = &ui;
+    RunInputs in;
+    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.bimesterIndex = 1;
+    in.outputFolder = out.path() + u'/';
+    in.files = {CourtFile::Obras};
+    GenerationRun run(runEnv);
+    ASSERT_NE(run.run(in), RunResult::Failed) << ui.texts().join(u'|').toStdString();
+    QFile file(out.filePath(QStringLiteral("OBRAS.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fromCp1252(file.readAll()).contains(QStringLiteral("PAVIMENTAÇÃO DA RUA NOVA")));
 }
 
 TEST_F(WorksRegisters, AlterThenCancelLeavesTheDatabaseAndAlterThenConfirmWrites)
