@@ -226,7 +226,11 @@ TEST(MainWindow, CaptionCarriesTheDateOfTheInstalledExecutable)
     w.applyCaption(dir->path());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORV8"));
 
+#ifdef Q_OS_WIN
     QFile exe(dir->filePath(QStringLiteral("quorv8.exe")));
+#else
+    QFile exe(dir->filePath(QStringLiteral("quorv8")));
+#endif
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
     exe.close();
     const QDateTime stamp(QDate(2012, 3, 4), QTime(5, 6, 7));

@@ -189,7 +189,13 @@ QString TFrmPrincipalquorv::buildNumber()
 
 void TFrmPrincipalquorv::applyCaption(const QString &executableDir)
 {
-    const QFileInfo exe(QDir(executableDir).filePath(QStringLiteral("quorv8.exe")));
+    // The installed program's file; a copy under another name keeps the design caption.
+#ifdef Q_OS_WIN
+    const QString installedName = QStringLiteral("quorv8.exe");
+#else
+    const QString installedName = QStringLiteral("quorv8");
+#endif
+    const QFileInfo exe(QDir(executableDir).filePath(installedName));
     if (!exe.exists()) {
         setWindowTitle(designCaption());
         return;
