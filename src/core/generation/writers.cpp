@@ -14,8 +14,8 @@ struct WriterEntry {
 
 const WriterEntry kWriters[] = {
     {CourtFile::Anx42, "A42", nullptr},     {CourtFile::Anx21, "A21", nullptr},
-    {CourtFile::Des, "DES", &TXTDESBBAAS},  {CourtFile::Rec, "REC", nullptr},
-    {CourtFile::Dpf, "DPF", nullptr},       {CourtFile::Lic, "LIC", nullptr},
+    {CourtFile::Des, "DES", &TXTDESBBAAS},  {CourtFile::Rec, "REC", &TXTRECBBAAS},
+    {CourtFile::Dpf, "DPF", &TXTDPFBBAAS},       {CourtFile::Lic, "LIC", nullptr},
     {CourtFile::Emp, "EMP", nullptr},       {CourtFile::Sup, "SUP", nullptr},
     {CourtFile::Obras, "OBRAS", nullptr},
 };
