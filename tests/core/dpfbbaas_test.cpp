@@ -125,97 +125,111 @@ QString amount(const db::Value &v)
 
 TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
 {
-    for (const bool fundMode : {false, true}) {
-        RunInputs in;
-        in.fundMode = fundMode;
-        in.fundCode = QStringLiteral("1");
-        ASSERT_NE(generate(in), RunResult::Failed);
-        const QString text = fromCp1252(readAll(out.filePath(QStringLiteral("DPF0112S.TXT"))));
-        QStringList records;
-        for (const QString &r : text.split(QStringLiteral("\r\n")))
-            if (r.startsWith(QStringLiteral("1 ")))
-                records << r;
+    // The payables sheet with and without a modality: without one, its
+    // payables belong to no record.
+    for (const char *modality : {"'90'", "NULL"})
+        for (const bool fundMode : {false, true}) {
+            s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = %1 WHERE FICHA = 290;")
+                                .arg(QString::fromLatin1(modality)));
+            RunInputs in;
+            in.fundMode = fundMode;
+            in.fundCode = QStringLiteral("1");
+            ASSERT_NE(generate(in), RunResult::Failed);
+            const QString text = fromCp1252(readAll(out.filePath(QStringLiteral("DPF0112S.TXT"))));
+            QStringList records;
+            for (const QString &r : text.split(QStringLiteral("\r\n")))
+                if (r.startsWith(QStringLiteral("1 ")))
+                    records << r;
 
-        auto F = [&](QChar alias) {
-            return fundMode ? QStringLiteral(" and %1.FUNDO = ? ").arg(alias) : QString();
-        };
-        db::Connection &c = s_db->connection();
-        QVariantList fp;
-        if (fundMode)
-            fp << QStringLiteral("1");
-
-        db::Statement groups(
-            c, QStringLiteral("SELECT  CAST(COALESCE(B.FUNCAO,'00') AS VARCHAR(2)) AS FUNCAO, "
-                              "CAST(COALESCE(B.SUBFUNCAO,'000') AS VARCHAR(3)) AS SUBFUNCAO, CAST "
-                              "(CASE WHEN B.MODALIDADE = '91' THEN '2' ELSE '1' END AS "
-                              "VARCHAR(1)) AS TIPO FROM DESDIS B WHERE B.EXTRA = 'N' ") +
-                   F(u'B') +
-                   QStringLiteral(
-                       "UNION SELECT CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 1 FOR 2),'00') AS "
-                       "VARCHAR(2)) AS FUNCAO, CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 4 FOR "
-                       "3),'000') AS VARCHAR(3)) AS SUBFUNCAO, CAST (CASE WHEN "
-                       "SUBSTRING(B.CATEC_ANT FROM 5 FOR 2) = '91' THEN '2' ELSE '1' END AS "
-                       "VARCHAR(1)) AS TIPO FROM DESPES B INNER JOIN DESDIS A ON A.FICHA = "
-                       "B.FICHA WHERE SUBSTRING(A.BALCO FROM 1 FOR 4) = '3211' AND A.EXTRA = "
-                       "'S' ") +
-                   F(u'A') + QStringLiteral("ORDER BY 1"));
-        groups.execute(fp + fp);
-        int i = 0;
-        while (groups.next()) {
-            const QString funcao = groups.value(0).toString();
-            const QString subfuncao = groups.value(1).toString();
-            const QString tipo = groups.value(2).toString();
-            auto mc = [&](QChar alias) {
-                return tipo == u"2" ? QStringLiteral("AND %1.MODALIDADE = '91' ").arg(alias)
-                                    : QStringLiteral("AND %1.MODALIDADE <> '91' ").arg(alias);
+            auto F = [&](QChar alias) {
+                return fundMode ? QStringLiteral(" and %1.FUNDO = ? ").arg(alias) : QString();
             };
-            db::Statement sums(
-                c, QStringLiteral(
-                       "SELECT CAST(COALESCE(SUM(A.DOTAC),0) AS NUMERIC(18,2)) AS DOT_INICIAL, "
-                       "CAST(COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) AS NUMERIC(18,2)) "
-                       "AS DOT_ATUAL, CAST(COALESCE(SUM(A.EMPMES),0) AS NUMERIC(18,2)) AS EMP_BIM, "
-                       "CAST(COALESCE(SUM(A.EMPATUAL),0) AS NUMERIC(18,2)) AS EMP_EXERC, "
-                       "CAST(COALESCE(SUM(A.LIQMES),0) AS NUMERIC(18,2)) AS LIQ_BIM, "
-                       "CAST(COALESCE(SUM(A.LIQATUAL),0) AS NUMERIC(18,2)) AS LIQ_EXERC FROM "
-                       "DESPESA_NIVEL('01.01.2012','29.02.2012') A INNER JOIN DESDIS B ON B.FICHA "
-                       "= A.FICHA AND B.EXTRA = 'N' ") +
-                       F(u'B') + mc(u'B') +
-                       QStringLiteral("AND B.FUNCAO = ? AND B.SUBFUNCAO = ? "));
-            sums.execute(fp + QVariantList{funcao, subfuncao});
-            ASSERT_TRUE(sums.next());
-            QString expected;
-            for (int k = 0; k < 6; ++k)
-                expected += amount(sums.value(k));
-            sums.close();
-            db::Statement rp(
-                c, QStringLiteral(
-                       "SELECT CAST(COALESCE(SUM(Z.VADEM),0) AS NUMERIC(18,2)) as rpnproc FROM "
-                       "DESPES Z INNER JOIN DESDIS H ON H.FICHA = Z.FICHA WHERE Z.PKEMP NOT IN "
-                       "(SELECT VIEWLIQ.PKEMP FROM VIEWLIQ INNER JOIN DESPES DES ON DES.PKEMP = "
-                       "VIEWLIQ.PKEMP INNER JOIN DESDIS G ON G.FICHA = DES.FICHA WHERE "
-                       "SUBSTRING(DES.CFPRO_ANT FROM 1 FOR 2) = ? AND SUBSTRING(DES.CFPRO_ANT FROM "
-                       "4 FOR 3) = ? ") +
-                       F(u'G') + QStringLiteral(" AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' ") +
-                       mc(u'G') +
-                       QStringLiteral(
-                           " AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) < (SELECT CADCLI.MEXER FROM "
-                           "CADCLI)) AND SUBSTRING(H.BALCO FROM 1 FOR 4) = '3211' AND "
-                           "SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2) = ? AND SUBSTRING(Z.CFPRO_ANT FROM "
-                           "4 FOR 3) = ? ") +
-                       F(u'H') + mc(u'H'));
-            rp.execute(QVariantList{funcao, subfuncao} + fp + QVariantList{funcao, subfuncao} + fp);
-            ASSERT_TRUE(rp.next());
-            expected += amount(rp.value(0));
-            rp.close();
-            ASSERT_LT(i, records.size());
-            EXPECT_EQ(records[i].mid(2, 5), funcao + subfuncao);
-            EXPECT_EQ(records[i].mid(8, 98), expected) << records[i].toStdString();
-            EXPECT_EQ(records[i].mid(106, 1), tipo);
-            ++i;
+            db::Connection &c = s_db->connection();
+            QVariantList fp;
+            if (fundMode)
+                fp << QStringLiteral("1");
+
+            db::Statement groups(
+                c,
+                QStringLiteral("SELECT  CAST(COALESCE(B.FUNCAO,'00') AS VARCHAR(2)) AS FUNCAO, "
+                               "CAST(COALESCE(B.SUBFUNCAO,'000') AS VARCHAR(3)) AS SUBFUNCAO, CAST "
+                               "(CASE WHEN B.MODALIDADE = '91' THEN '2' ELSE '1' END AS "
+                               "VARCHAR(1)) AS TIPO FROM DESDIS B WHERE B.EXTRA = 'N' ") +
+                    F(u'B') +
+                    QStringLiteral(
+                        "UNION SELECT CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 1 FOR 2),'00') AS "
+                        "VARCHAR(2)) AS FUNCAO, CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 4 FOR "
+                        "3),'000') AS VARCHAR(3)) AS SUBFUNCAO, CAST (CASE WHEN "
+                        "SUBSTRING(B.CATEC_ANT FROM 5 FOR 2) = '91' THEN '2' ELSE '1' END AS "
+                        "VARCHAR(1)) AS TIPO FROM DESPES B INNER JOIN DESDIS A ON A.FICHA = "
+                        "B.FICHA WHERE SUBSTRING(A.BALCO FROM 1 FOR 4) = '3211' AND A.EXTRA = "
+                        "'S' ") +
+                    F(u'A') + QStringLiteral("ORDER BY 1"));
+            groups.execute(fp + fp);
+            int i = 0;
+            while (groups.next()) {
+                const QString funcao = groups.value(0).toString();
+                const QString subfuncao = groups.value(1).toString();
+                const QString tipo = groups.value(2).toString();
+                auto mc = [&](QChar alias) {
+                    return tipo == u"2" ? QStringLiteral("AND %1.MODALIDADE = '91' ").arg(alias)
+                                        : QStringLiteral("AND %1.MODALIDADE <> '91' ").arg(alias);
+                };
+                db::Statement sums(
+                    c,
+                    QStringLiteral(
+                        "SELECT CAST(COALESCE(SUM(A.DOTAC),0) AS NUMERIC(18,2)) AS DOT_INICIAL, "
+                        "CAST(COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) AS "
+                        "NUMERIC(18,2)) "
+                        "AS DOT_ATUAL, CAST(COALESCE(SUM(A.EMPMES),0) AS NUMERIC(18,2)) AS "
+                        "EMP_BIM, "
+                        "CAST(COALESCE(SUM(A.EMPATUAL),0) AS NUMERIC(18,2)) AS EMP_EXERC, "
+                        "CAST(COALESCE(SUM(A.LIQMES),0) AS NUMERIC(18,2)) AS LIQ_BIM, "
+                        "CAST(COALESCE(SUM(A.LIQATUAL),0) AS NUMERIC(18,2)) AS LIQ_EXERC FROM "
+                        "DESPESA_NIVEL('01.01.2012','29.02.2012') A INNER JOIN DESDIS B ON B.FICHA "
+                        "= A.FICHA AND B.EXTRA = 'N' ") +
+                        F(u'B') + mc(u'B') +
+                        QStringLiteral("AND B.FUNCAO = ? AND B.SUBFUNCAO = ? "));
+                sums.execute(fp + QVariantList{funcao, subfuncao});
+                ASSERT_TRUE(sums.next());
+                QString expected;
+                for (int k = 0; k < 6; ++k)
+                    expected += amount(sums.value(k));
+                sums.close();
+                db::Statement rp(
+                    c,
+                    QStringLiteral(
+                        "SELECT CAST(COALESCE(SUM(Z.VADEM),0) AS NUMERIC(18,2)) as rpnproc FROM "
+                        "DESPES Z INNER JOIN DESDIS H ON H.FICHA = Z.FICHA WHERE Z.PKEMP NOT IN "
+                        "(SELECT VIEWLIQ.PKEMP FROM VIEWLIQ INNER JOIN DESPES DES ON DES.PKEMP = "
+                        "VIEWLIQ.PKEMP INNER JOIN DESDIS G ON G.FICHA = DES.FICHA WHERE "
+                        "SUBSTRING(DES.CFPRO_ANT FROM 1 FOR 2) = ? AND SUBSTRING(DES.CFPRO_ANT "
+                        "FROM "
+                        "4 FOR 3) = ? ") +
+                        F(u'G') + QStringLiteral(" AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' ") +
+                        mc(u'G') +
+                        QStringLiteral(
+                            " AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) < (SELECT CADCLI.MEXER FROM "
+                            "CADCLI)) AND SUBSTRING(H.BALCO FROM 1 FOR 4) = '3211' AND "
+                            "SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2) = ? AND SUBSTRING(Z.CFPRO_ANT "
+                            "FROM "
+                            "4 FOR 3) = ? ") +
+                        F(u'H') + mc(u'H'));
+                rp.execute(QVariantList{funcao, subfuncao} + fp + QVariantList{funcao, subfuncao} +
+                           fp);
+                ASSERT_TRUE(rp.next());
+                expected += amount(rp.value(0));
+                rp.close();
+                ASSERT_LT(i, records.size());
+                EXPECT_EQ(records[i].mid(2, 5), funcao + subfuncao);
+                EXPECT_EQ(records[i].mid(8, 98), expected) << records[i].toStdString();
+                EXPECT_EQ(records[i].mid(106, 1), tipo);
+                ++i;
+            }
+            EXPECT_EQ(i, records.size());
+            EXPECT_GT(i, 0);
         }
-        EXPECT_EQ(i, records.size());
-        EXPECT_GT(i, 0);
-    }
+    s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"));
 }
 
 } // namespace
