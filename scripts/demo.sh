@@ -12,4 +12,5 @@ if [ ! -f demo/zuvo.ini ]; then
   ./build/quorv8 sample --dir demo --year "$(( $(date +%Y) - 1 ))" --bimester 6
 fi
 ./build/quorv8 paths --config demo/zuvo.ini
-./build/quorv8 demo --dir demo
+# Exit 1: the files were written and a data problem went to a log_erro_*.dat beside them.
+./build/quorv8 demo --dir demo || [ $? -eq 1 ]

@@ -226,6 +226,7 @@ int runGenerate(const QStringList &args)
     env.conexaoAnt = &sessao.conexaoAnt;
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
+    env.revenueCodes = &sessao.QrAux1;
     siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
     env.imports = &imports;
     GenerationRun run(env);

@@ -56,10 +56,32 @@ TEST(GenerateCommand, CleanDataExitsZero)
 {
     test::Installation inst;
     const ProcessResult r =
-        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("all")}));
+        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES,DPF")}));
     EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
     EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
     EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivo Gerado com Sucesso")));
+    EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("DPF0112S.TXT")));
+}
+
+// The revenue file checks its codes against the installation's court table,
+// which knows 11120200 but not 17210102; a revenue sheet of the fixture has
+// no court code at all. So "all" now ends with errors.
+TEST(GenerateCommand, RevenueFileChecksCodesAgainstTheCourtTable)
+{
+    test::Installation inst;
+    for (const char *files : {"REC,DPF", "all"}) {
+        const ProcessResult r =
+            runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QString::fromLatin1(files)}));
+        EXPECT_EQ(r.exitCode, 1) << r.text().toStdString();
+        EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Erro!")));
+        EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("REC0112S.TXT")));
+        EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("DPF0112S.TXT")));
+        QFile log(inst.outputFolder() + QStringLiteral("log_erro_REC0112S.dat"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << files;
+        const QString text = QString::fromLatin1(log.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("CODIGO DA RECEITA: 17210102 N")));
+        EXPECT_FALSE(text.contains(QStringLiteral("CODIGO DA RECEITA: 11120200 N")));
+    }
 }
 
 TEST(GenerateCommand, ChecksThatStopTheRunExitTwo)

@@ -12,6 +12,7 @@ namespace quorv8
 {
 
 class Interaction;
+class MemTable;
 
 // The output folder as the user typed it, made usable as a prefix: on
 // Linux a backslash is a directory separator, and a missing final
@@ -44,6 +45,10 @@ struct GenerationContext {
 
     // File-list rows, progress and window liveliness; may be null.
     Interaction *interaction = nullptr;
+
+    // The court's revenue codes (CODRE, NOMRE, MOV) the revenue file checks
+    // its codes against; the run sets it.
+    const MemTable *revenueCodes = nullptr;
 
     QString folder() const { return localFolderPath(outputFolder); }
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }

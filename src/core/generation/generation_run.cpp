@@ -55,6 +55,7 @@ GenerationRun::GenerationRun(RunEnvironment env)
     : m_env(std::move(env)), m_ctx(std::make_shared<GenerationContext>())
 {
     m_ctx->interaction = m_env.interaction;
+    m_ctx->revenueCodes = m_env.revenueCodes;
     if (m_env.clock)
         m_ctx->clock = m_env.clock;
 }

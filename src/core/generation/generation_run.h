@@ -15,6 +15,7 @@ namespace quorv8
 {
 
 class Interaction;
+class MemTable;
 struct GenerationContext;
 namespace db
 {
@@ -59,6 +60,8 @@ struct RunEnvironment {
     Interaction *interaction = nullptr;
     // Reloads the court's revenue-code table; throws when it cannot.
     std::function<void()> reloadRevenueCodes;
+    // The table reloadRevenueCodes fills; the revenue file needs it.
+    const MemTable *revenueCodes = nullptr;
     ImportPhase *imports = nullptr;
     // Fixed by tests so headers and file dates are reproducible.
     std::function<QDateTime()> clock;

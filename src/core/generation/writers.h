@@ -27,6 +27,8 @@ QList<CourtFile> allCourtFiles();
 bool isCourtFileAvailable(CourtFile file);
 
 void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao);
+void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao);
+void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTOBRA(GenerationContext &ctx, db::Connection &conexao);
 
 // Runs the writer of `file`.

@@ -109,6 +109,7 @@ void MainController::gerarClick()
     env.conexaoAnt = &m_sessao.conexaoAnt;
     env.interaction = &ui;
     env.reloadRevenueCodes = [this] { m_sessao.reloadRevenueCodes(); };
+    env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
     env.imports = &imports;

@@ -1,0 +1,210 @@
+// DPFBBAAS: the expense-by-function file of Anexo 02.
+//
+// One record per function, subfunction and type (ordinary or
+// intra-budgetary, modality 91). As in the expense file, the sums of
+// DESPESA_NIVEL and of the earlier years' payables are read once, grouped
+// by those three, instead of once per record. The type of a sheet is "2"
+// for modality 91 and "1" for any other modality; a sheet without modality
+// has neither type (its "<> '91'" test is unknown in SQL), and a NULL
+// function or subfunction matches nothing: such sheets add to no record.
+
+#include "db/firebird.h"
+#include "generation/court_records.h"
+#include "generation/generation_context.h"
+#include "generation/output_file.h"
+#include "generation/periodo.h"
+#include "generation/record_encoding.h"
+#include "generation/writers.h"
+#include "interaction/interaction.h"
+
+#include <QHash>
+#include <array>
+#include <optional>
+
+namespace quorv8
+{
+
+namespace
+{
+
+// FUNCAO, SUBFUNCAO, TIPO as SQL's equality sees them (trailing blanks do
+// not count); std::nullopt when any is NULL.
+std::optional<QString> lookupKey(const db::Statement &q)
+{
+    QString key;
+    for (int i = 0; i < 3; ++i) {
+        const db::Value v = q.value(i);
+        if (v.isNull())
+            return std::nullopt;
+        QString s = v.toString();
+        while (s.endsWith(u' '))
+            s.chop(1);
+        key += s;
+        key += QChar(0x1F);
+    }
+    return key;
+}
+
+struct Amounts {
+    std::array<Decimal, 6> v{Decimal(0, 2), Decimal(0, 2), Decimal(0, 2),
+                             Decimal(0, 2), Decimal(0, 2), Decimal(0, 2)};
+};
+
+struct Group {
+    QString funcao, subfuncao, tipo;
+    std::optional<QString> key;
+};
+
+// "2" for modality 91, "1" for another, NULL without one.
+QString tipoExpr(QChar alias)
+{
+    return QStringLiteral("CASE WHEN %1.MODALIDADE = '91' THEN '2' WHEN %1.MODALIDADE <> '91' "
+                          "THEN '1' END")
+        .arg(alias);
+}
+
+void step(GenerationContext &ctx, int &p1, int p1Max)
+{
+    if (!ctx.interaction)
+        return;
+    ctx.interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
+    ctx.interaction->processEvents();
+}
+
+} // namespace
+
+void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
+{
+    const QString nome = courtFileName(QStringLiteral("DPF"), ctx.bim, ctx.ano, true);
+    const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
+    const SelectionFilter &f = ctx.filtro;
+
+    ctx.error = 0;
+    ctx.SeqRegistro = 1;
+    int p1 = 0;
+    if (ctx.interaction)
+        ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
+
+    OutputFile out(ctx);
+    out.CRIAR_ARQ(nome);
+
+    QList<Group> groups;
+    {
+        QString s = QStringLiteral(
+            "SELECT  CAST(COALESCE(B.FUNCAO,'00') AS VARCHAR(2)) AS FUNCAO, "
+            "CAST(COALESCE(B.SUBFUNCAO,'000') AS VARCHAR(3)) AS SUBFUNCAO, "
+            "CAST (CASE WHEN B.MODALIDADE = '91' THEN '2' ELSE '1' END AS VARCHAR(1)) AS TIPO "
+            "FROM DESDIS B WHERE B.EXTRA = 'N' ");
+        QVariantList p;
+        f.appendTo(s, p);
+        s += QStringLiteral("UNION "
+                            "SELECT "
+                            "CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 1 FOR 2),'00') AS "
+                            "VARCHAR(2)) AS FUNCAO, "
+                            "CAST(COALESCE(SUBSTRING(B.CFPRO_ANT FROM 4 FOR 3),'000') AS "
+                            "VARCHAR(3)) AS SUBFUNCAO, "
+                            "CAST (CASE "
+                            "WHEN SUBSTRING(B.CATEC_ANT FROM 5 FOR 2) = '91' THEN '2' "
+                            "ELSE '1' END AS VARCHAR(1)) AS TIPO "
+                            "FROM DESPES B "
+                            "INNER JOIN DESDIS A ON A.FICHA = B.FICHA "
+                            "WHERE SUBSTRING(A.BALCO FROM 1 FOR 4) = '3211' "
+                            "AND A.EXTRA = 'S' ");
+        f.appendTo(s, p, u'A');
+        s += QStringLiteral("ORDER BY 1");
+        db::Statement q(conexao, s);
+        q.execute(p);
+        while (q.next())
+            groups.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           lookupKey(q)});
+    }
+    const int p1Max = static_cast<int>(groups.size()) + 2;
+
+    out.writeRecord(headerRecord(ctx, QStringLiteral("0DESPFUNC"), 10));
+    step(ctx, p1, p1Max);
+    ++ctx.SeqRegistro;
+
+    // Appropriations, commitments and settlements: one pass of DESPESA_NIVEL.
+    QHash<QString, Amounts> amounts;
+    {
+        QString s = QStringLiteral("SELECT B.FUNCAO, B.SUBFUNCAO, ") + tipoExpr(u'B') +
+                    QStringLiteral(", "
+                                   "COALESCE(SUM(A.DOTAC),0), COALESCE(SUM(A.ALTDO),0), "
+                                   "COALESCE(SUM(A.EMPMES),0), COALESCE(SUM(A.EMPATUAL),0), "
+                                   "COALESCE(SUM(A.LIQMES),0), COALESCE(SUM(A.LIQATUAL),0) "
+                                   "FROM DESPESA_NIVEL(?, ?) A "
+                                   "INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                   "AND B.EXTRA = 'N' ");
+        QVariantList p{periodo.start(), periodo.end()};
+        f.appendTo(s, p);
+        s += QStringLiteral("GROUP BY 1, 2, 3");
+        db::Statement q(conexao, s);
+        q.execute(p);
+        while (q.next()) {
+            const auto key = lookupKey(q);
+            if (!key)
+                continue;
+            Amounts &a = amounts[*key];
+            const Decimal dotac = q.value(3).toDecimal();
+            a.v[0] += dotac;
+            a.v[1] += dotac + q.value(4).toDecimal();
+            for (int i = 2; i < 6; ++i)
+                a.v[i] += q.value(3 + i).toDecimal();
+        }
+    }
+
+    // Payables of earlier years not settled before this fiscal year.
+    QHash<QString, Decimal> payables;
+    {
+        QString s = QStringLiteral("SELECT SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2), "
+                                   "SUBSTRING(Z.CFPRO_ANT FROM 4 FOR 3), ") +
+                    tipoExpr(u'H') +
+                    QStringLiteral(", COALESCE(SUM(Z.VADEM),0) "
+                                   "FROM DESPES Z INNER JOIN DESDIS H ON H.FICHA = Z.FICHA "
+                                   "WHERE SUBSTRING(H.BALCO FROM 1 FOR 4) = '3211' ");
+        QVariantList p;
+        f.appendTo(s, p, u'H');
+        s += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM VIEWLIQ "
+                            "INNER JOIN DESPES DES ON DES.PKEMP = VIEWLIQ.PKEMP "
+                            "INNER JOIN DESDIS G ON G.FICHA = DES.FICHA "
+                            "WHERE VIEWLIQ.PKEMP = Z.PKEMP "
+                            "AND SUBSTRING(DES.CFPRO_ANT FROM 1 FOR 2) = "
+                            "SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2) "
+                            "AND SUBSTRING(DES.CFPRO_ANT FROM 4 FOR 3) = "
+                            "SUBSTRING(Z.CFPRO_ANT FROM 4 FOR 3) ");
+        f.appendTo(s, p, u'G');
+        s += QStringLiteral("AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' AND ") + tipoExpr(u'G') +
+             QStringLiteral(" = ") + tipoExpr(u'H') +
+             QStringLiteral(" AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) < (SELECT CADCLI.MEXER FROM "
+                            "CADCLI)) "
+                            "GROUP BY 1, 2, 3");
+        db::Statement q(conexao, s);
+        q.execute(p);
+        while (q.next()) {
+            const auto key = lookupKey(q);
+            if (!key)
+                continue;
+            payables[*key] += q.value(3).toDecimal();
+        }
+    }
+
+    for (const Group &g : groups) {
+        const Amounts a = g.key ? amounts.value(*g.key) : Amounts();
+        const Decimal rpnproc = g.key ? payables.value(*g.key, Decimal(0, 2)) : Decimal(0, 2);
+        QString record = QStringLiteral("1 ") + TamString(cleanText(g.funcao), 2) +
+                         TamString(cleanText(g.subfuncao), 3) + QStringLiteral(" ");
+        for (const Decimal &d : a.v)
+            record += amountField(d);
+        record += amountField(rpnproc) + TamString(cleanText(g.tipo), 1) + Vazio(43) +
+                  sequenceField(ctx.SeqRegistro);
+        out.writeRecord(record);
+        step(ctx, p1, p1Max);
+        ++ctx.SeqRegistro;
+    }
+
+    out.writeRecord(trailerRecord(ctx.SeqRegistro));
+    step(ctx, p1, p1Max);
+    out.FECHA_ARQ();
+}
+
+} // namespace quorv8
