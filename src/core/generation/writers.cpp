@@ -16,7 +16,7 @@ const WriterEntry kWriters[] = {
     {CourtFile::Anx42, "A42", nullptr},     {CourtFile::Anx21, "A21", nullptr},
     {CourtFile::Des, "DES", &TXTDESBBAAS},  {CourtFile::Rec, "REC", nullptr},
     {CourtFile::Dpf, "DPF", nullptr},       {CourtFile::Lic, "LIC", nullptr},
-    {CourtFile::Emp, "EMP", nullptr},       {CourtFile::Sup, "SUP", nullptr},
+    {CourtFile::Emp, "EMP", &TXTEMPBBAA},   {CourtFile::Sup, "SUP", nullptr},
     {CourtFile::Obras, "OBRAS", nullptr},
 };
 

@@ -25,6 +25,7 @@ QList<CourtFile> allCourtFiles();
 bool isCourtFileAvailable(CourtFile file);
 
 void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao);
+void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao);
 
 // Runs the writer of `file`.
 void writeCourtFile(CourtFile file, GenerationContext &ctx, db::Connection &conexao);
