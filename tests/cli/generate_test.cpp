@@ -63,7 +63,11 @@ TEST(GenerateCommand, WritesTheFileWithItsLogAndExitsOneWhenDataHasProblems)
 
 TEST(GenerateCommand, CleanDataExitsZero)
 {
-    test::Installation inst;
+    // The fixture's payroll supplier has no document, which the commitments
+    // file reports on every payroll payment; clean data has one.
+    test::Installation::Options o;
+    o.extraSql = QStringLiteral("UPDATE DESFOR SET INSMF = '13.456.789/0001-31' WHERE CODIF = 3;");
+    test::Installation inst(o);
     const Result r = runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("all")}));
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
