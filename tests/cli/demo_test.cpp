@@ -30,9 +30,18 @@ TEST(DemoCommand, BuildsOnceThenGeneratesAndImportsAgain)
     QTemporaryDir tmp;
     const QString dir = tmp.filePath(QStringLiteral("demo"));
     const Result first = runDemo(dir);
-    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString();
+    // The sample keeps a few mistyped supplier documents and payroll
+    // suppliers without one, which the commitments file logs: the run ends
+    // with errors (exit 1), every file written.
+    ASSERT_EQ(first.exitCode, 1) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("Criando a instalação de demonstração")));
-    EXPECT_TRUE(first.out.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
+    EXPECT_TRUE(first.out.contains(QStringLiteral("Arquivos Gerados com Erro!")));
+    EXPECT_FALSE(first.out.contains(QStringLiteral("Problemas ao Recuperar os Dados")));
+    EXPECT_EQ(QDir(dir + QStringLiteral("/saida"))
+                  .entryList({QStringLiteral("log_erro_EMP06*.dat")}, QDir::Files)
+                  .size(),
+              1)
+        << first.out.toStdString();
     const QStringList files = QDir(dir + QStringLiteral("/saida")).entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("DES06")));
@@ -40,7 +49,7 @@ TEST(DemoCommand, BuildsOnceThenGeneratesAndImportsAgain)
 
     // The second run finds the installation and replaces the period's rows.
     const Result second = runDemo(dir);
-    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString();
+    ASSERT_EQ(second.exitCode, 1) << second.out.toStdString();
     EXPECT_FALSE(second.out.contains(QStringLiteral("Criando a instalação de demonstração")));
     EXPECT_TRUE(second.out.contains(QStringLiteral("Existem valores informados no Anexo")));
 }

@@ -132,6 +132,20 @@ TEST_F(Empbbaa, SecondBimesterListsEarlierCommitmentsMovements)
     in.original = false;
     ASSERT_NE(generate(in), RunResult::Failed);
     expectGolden(file(QStringLiteral("EMP0212.TXT")), QStringLiteral("EMP0212_entity1.TXT"));
+
+    // The health fund commits nothing in March and April; the annulment of
+    // its February commitment is still listed.
+    RunInputs fund;
+    fund.bimesterIndex = 1;
+    fund.fundMode = true;
+    fund.fundCode = QStringLiteral("1");
+    ASSERT_NE(generate(fund), RunResult::Failed);
+    const QStringList r = records(readAll(file(QStringLiteral("EMP0212.TXT"))));
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("3022012000007      000007       -0000002000000"
+                                               "REDUÇÃO DO ESCOPO DA REFORMA")))
+        << r[1].toStdString();
+    EXPECT_EQ(r[1].mid(96, 10), QStringLiteral("18/03/2012"));
 }
 
 TEST_F(Empbbaa, EveryRecordIs280CharactersAndNumbered)
