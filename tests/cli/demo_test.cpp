@@ -22,13 +22,18 @@ TEST(DemoCommand, BuildsOnceThenGeneratesAndImportsAgain)
     QTemporaryDir tmp;
     const QString dir = tmp.filePath(QStringLiteral("demo"));
     const quorv8::test::ProcessResult first = runDemo(dir);
-    // The sample leaves a revenue code without its court code, so the
-    // revenue file may be written with a log (exit 1).
-    ASSERT_TRUE(first.exitCode == 0 || first.exitCode == 1) << first.text().toStdString();
+    // The sample keeps a few mistyped supplier documents and payroll
+    // suppliers without one, which the commitments file logs: the run ends
+    // with errors (exit 1), every file written.
+    ASSERT_EQ(first.exitCode, 1) << first.text().toStdString();
     EXPECT_TRUE(first.text().contains(QStringLiteral("Criando a instalação de demonstração")));
-    EXPECT_TRUE(first.text().contains(first.exitCode == 0
-                                       ? QStringLiteral("Arquivos Gerados com Sucesso!")
-                                       : QStringLiteral("Arquivos Gerados com Erro!")));
+    EXPECT_TRUE(first.text().contains(QStringLiteral("Arquivos Gerados com Erro!")));
+    EXPECT_FALSE(first.text().contains(QStringLiteral("Problemas ao Recuperar os Dados")));
+    EXPECT_EQ(QDir(dir + QStringLiteral("/saida"))
+                  .entryList({QStringLiteral("log_erro_EMP06*.dat")}, QDir::Files)
+                  .size(),
+              1)
+        << first.text().toStdString();
     const QStringList files = QDir(dir + QStringLiteral("/saida")).entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("DES06")));
@@ -36,7 +41,7 @@ TEST(DemoCommand, BuildsOnceThenGeneratesAndImportsAgain)
 
     // The second run finds the installation and replaces the period's rows.
     const quorv8::test::ProcessResult second = runDemo(dir);
-    ASSERT_EQ(second.exitCode, first.exitCode) << second.text().toStdString();
+    ASSERT_EQ(second.exitCode, 1) << second.text().toStdString();
     EXPECT_FALSE(second.text().contains(QStringLiteral("Criando a instalação de demonstração")));
     EXPECT_TRUE(second.text().contains(QStringLiteral("Existem valores informados no Anexo")));
 }

@@ -54,13 +54,19 @@ TEST(GenerateCommand, WritesTheFileWithItsLogAndExitsOneWhenDataHasProblems)
 
 TEST(GenerateCommand, CleanDataExitsZero)
 {
-    test::Installation inst;
-    const ProcessResult r =
-        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES,DPF")}));
+    // The fixture's payroll supplier has no document, which the commitments
+    // file reports on every payroll payment; clean data has one. The revenue
+    // file is left out: the fixture's court table lacks one of its codes.
+    test::Installation::Options o;
+    o.extraSql = QStringLiteral("UPDATE DESFOR SET INSMF = '13.456.789/0001-31' WHERE CODIF = 3;");
+    test::Installation inst(o);
+    const ProcessResult r = runQuorv8(
+        generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("DES,DPF,EMP,OBRAS")}));
     EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
     EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
     EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivo Gerado com Sucesso")));
     EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("DPF0112S.TXT")));
+    EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("EMP0112.TXT")));
 }
 
 // The revenue file checks its codes against the installation's court table,

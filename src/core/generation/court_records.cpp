@@ -16,9 +16,9 @@ QString headerRecord(const GenerationContext &ctx, const QString &tag, int blank
            sequenceField(ctx.SeqRegistro);
 }
 
-QString trailerRecord(qint64 seq)
+QString trailerRecord(qint64 seq, int blanks)
 {
-    return QStringLiteral("9") + Vazio(149) + sequenceField(seq);
+    return QStringLiteral("9") + Vazio(blanks) + sequenceField(seq);
 }
 
 } // namespace quorv8

@@ -15,7 +15,8 @@ struct GenerationContext;
 // the sequence field of ctx.SeqRegistro.
 QString headerRecord(const GenerationContext &ctx, const QString &tag, int blanks);
 
-// Standard trailer: "9", 149 blanks, the sequence field.
-QString trailerRecord(qint64 seq);
+// Trailer: "9", `blanks` blanks (149 in the Anexo 01 and 02 files), the
+// sequence field.
+QString trailerRecord(qint64 seq, int blanks = 149);
 
 } // namespace quorv8

@@ -23,7 +23,7 @@ const WriterEntry kWriters[] = {
     {CourtFile::Rec, "REC", &TXTRECBBAAS},
     {CourtFile::Dpf, "DPF", &TXTDPFBBAAS},
     {CourtFile::Lic, "LIC", nullptr},
-    {CourtFile::Emp, "EMP", nullptr},
+    {CourtFile::Emp, "EMP", &TXTEMPBBAA},
     {CourtFile::Sup, "SUP", nullptr},
     {CourtFile::Obras, "OBRAS", &TXTOBRA},
 };

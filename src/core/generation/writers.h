@@ -29,6 +29,7 @@ bool isCourtFileAvailable(CourtFile file);
 void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao);
+void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTOBRA(GenerationContext &ctx, db::Connection &conexao);
 
 // Runs the writer of `file`.
