@@ -476,8 +476,7 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
     TFrmPrincipalquorv w;
     w.show();
     BoxRecorder boxes;
-    for (const char *name :
-         {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "SbUnid"}) {
+    for (const char *name : {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "SbUnid"}) {
         boxes.requests.clear();
         QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
                           Qt::LeftButton);

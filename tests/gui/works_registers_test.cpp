@@ -449,8 +449,7 @@ TEST_F(WorksRegisters, AWorkSavedInTheWindowIsInTheNextWorksFile)
         type(child<QLineEdit>(w, QStringLiteral("DBEditDESCRICAO")),
              QStringLiteral("PAVIMENTAÇÃO DA RUA NOVA"));
         type(child<QLineEdit>(w, QStringLiteral("DBEditOBJETIVO")), QStringLiteral("MOBILIDADE"));
-        type(child<QLineEdit>(w, QStringLiteral("DBEditLOCALIZACAO")),
-             QStringLiteral("RUA NOVA"));
+        type(child<QLineEdit>(w, QStringLiteral("DBEditLOCALIZACAO")), QStringLiteral("RUA NOVA"));
         type(child<QLineEdit>(w, QStringLiteral("DBEditCODCIDADE")), QStringLiteral("280670"));
         type(child<QLineEdit>(w, QStringLiteral("DBEditMES")), QStringLiteral("03"));
         type(child<QLineEdit>(w, QStringLiteral("DBEditANO")), QStringLiteral("2012"));

@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
-namespace quorv8::test {
+namespace quorv8::test
+{
 
 QTemporaryDir *makeTempDir()
 {

@@ -16,11 +16,13 @@
 #include <memory>
 #include <stdexcept>
 
-namespace quorv8::db {
+namespace quorv8::db
+{
 
 // A failed database call. message() keeps Firebird's own text (the error
 // translator searches it).
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     explicit DbError(const QString &message, int sqlCode = 0, long gdsCode = 0);
     QString message() const { return m_message; }
@@ -44,7 +46,8 @@ struct ConnectionParams {
 };
 
 // One column of the current row.
-class Value {
+class Value
+{
 public:
     Value() = default;
     explicit Value(QVariant v) : m_value(std::move(v)) {}
@@ -79,7 +82,8 @@ struct ConnectionImpl;
 struct TransactionImpl;
 struct StatementImpl;
 
-class Connection {
+class Connection
+{
 public:
     Connection();
     ~Connection();
@@ -93,8 +97,8 @@ public:
 
     // Creates a new database file (dialect 3, default character set as
     // given) and leaves this connection attached to it.
-    void create(const ConnectionParams &params, const QString &defaultCharset = QStringLiteral("WIN1252"),
-                int pageSize = 8192);
+    void create(const ConnectionParams &params,
+                const QString &defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);
 
     // Runs one statement in a transaction of its own, committed at once.
     // Returns the number of rows affected.
@@ -113,7 +117,8 @@ private:
 };
 
 // An explicit transaction. Rolled back on destruction when still active.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(Connection &connection);
     ~Transaction();
@@ -133,7 +138,8 @@ private:
 // parameters. Without an explicit transaction each execution runs in an
 // implicit one: committed at once for statements without a result set,
 // and when the cursor is exhausted or closed for selects.
-class Statement {
+class Statement
+{
 public:
     Statement(Connection &connection, const QString &sql);
     Statement(Transaction &transaction, const QString &sql);
@@ -148,11 +154,11 @@ public:
     void execute();
     void execute(const QVariantList &params);
 
-    bool next();   // next row of the result set; false at its end
-    void close();  // closes an open cursor (and commits its implicit transaction)
+    bool next();  // next row of the result set; false at its end
+    void close(); // closes an open cursor (and commits its implicit transaction)
 
     int columnCount() const;
-    QString columnName(int index) const; // alias as the statement names it
+    QString columnName(int index) const;        // alias as the statement names it
     int columnIndex(const QString &name) const; // case-insensitive, -1 when absent
     Value value(int index) const;
     Value value(const QString &name) const; // throws DbError for an unknown column
