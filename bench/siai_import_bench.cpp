@@ -154,6 +154,8 @@ BENCHMARK(RunBlock<siai::exportRclAnterior>)
 BENCHMARK(RunBlock<siai::importAnexo05>)->Name("Anexo05_22rows")->Unit(benchmark::kMillisecond);
 BENCHMARK(RunBlock<siai::importAnexo06>)->Name("Anexo06_45rows")->Unit(benchmark::kMillisecond);
 BENCHMARK(RunBlock<siai::importAnexo12>)->Name("Anexo12_31rows")->Unit(benchmark::kMillisecond);
+BENCHMARK(RunBlock<siai::importAnexo11>)->Name("Anexo11_40rows")->Unit(benchmark::kMillisecond);
+BENCHMARK(RunBlock<siai::importAnexo26>)->Name("Anexo26_2accounts")->Unit(benchmark::kMillisecond);
 BENCHMARK(Anexo07Rows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -90,6 +90,13 @@ TEST_F(GenerateSiai, YesImportsEveryAnnexAndTheExport)
                                              "Siai para o Bimestre 01!!!\nDeseja substituir?")));
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO07MOVIMENTO")), 4);
     EXPECT_EQ(siai.count(QStringLiteral("tabanexo03movimento")), 15 * 28);
+    // "all" takes in Anexos 11, 16 and 26; 16 only closes a semester.
+    for (const char *caption : {"Importando Anx.11", "Importando Anx.26"})
+        EXPECT_TRUE(again.text().contains(QString::fromLatin1(caption))) << caption;
+    EXPECT_FALSE(again.text().contains(QStringLiteral("Importando Anx.16")));
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO11MOVIMENTO WHERE BimReferencia = '201201'")), 40);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO26EXTRATOS WHERE BimReferencia = '201201'")), 2);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO")), 0);
 }
 
 TEST_F(GenerateSiai, NoOrNoAnswerStopsAtTheConfirmation)
@@ -127,9 +134,9 @@ TEST_F(GenerateSiai, MissingStatementFileStopsBeforeAnyCourtFile)
 TEST_F(GenerateSiai, AnnexesThisVersionDoesNotImportAreRefused)
 {
     const ProcessResult r =
-        generate({QStringLiteral("--annexes"), QStringLiteral("11"), QStringLiteral("--yes")});
+        generate({QStringLiteral("--annexes"), QStringLiteral("15"), QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.text().contains(QStringLiteral("A importação do Anexo 11 ainda não é feita")))
+    EXPECT_TRUE(r.text().contains(QStringLiteral("A importação do Anexo 15 ainda não é feita")))
         << r.text().toStdString();
 }
 

@@ -1,7 +1,7 @@
 // The annex imports into the SIAI database, end to end through a generation
 // run: the checks at the start of the run, the frame of the blocks (replace
 // question, one transaction per block) and the values of Anexos 03, 05, 06,
-// 07 and 12, against the SQLite stand-in and a small accounting database.
+// 07, 11, 12, 16 and 26, against the SQLite stand-in and a small accounting database.
 
 #include "generation/generation_run.h"
 #include "interaction/scripted_interaction.h"
@@ -66,6 +66,8 @@ protected:
         in.outputFolder = inst->outDir;
         in.files = files;
         in.annexes = annexes;
+        in.fundMode = !fundCode.isEmpty();
+        in.fundCode = fundCode;
         siai::SiaiImportPhase phase(&s_db->connection(), QStringLiteral("2012"));
         for (int annex : plugged)
             phase.setImporter(annex, [this, annex](siai::ImportJob &) { pluggedRuns << annex; });
@@ -98,6 +100,7 @@ protected:
     ScriptedInteraction ui;
     QList<int> plugged;
     QList<int> pluggedRuns;
+    QString fundCode; // set: the run is for this fund
 };
 
 test::TempDatabase *SiaiImport::s_db = nullptr;
@@ -719,6 +722,315 @@ TEST_F(Anexo03, ExportWithoutTheLc101FileOnlyTellsTheUser)
     EXPECT_EQ(it->icon, MessageIcon::Error);
     EXPECT_EQ(rowsOf(QStringLiteral("012011")), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("012012")), 28);
+}
+
+// ------------------------------------------------------------ Anexos 16, 11 and 26
+
+// The RGF annex 2 files of a semester: BMA lines 1 (second balance empty),
+// 70 and 28, AMA lines 42, 999999 and 41.
+void writeDebtFiles(const QString &dataDir, int semester)
+{
+    const QString s = QString::number(semester);
+    writePacket(dataDir + QStringLiteral("P632AX02BMA.XML"),
+                {{QStringLiteral("tipogeracao"), QStringLiteral("string")},
+                 {QStringLiteral("semestre"), QStringLiteral("i4")},
+                 {QStringLiteral("unidade"), QStringLiteral("i4")},
+                 {QStringLiteral("ORDEM"), QStringLiteral("string")},
+                 {QStringLiteral("Exer_ant"), QStringLiteral("r8")},
+                 {QStringLiteral("quadr1"), QStringLiteral("r8")},
+                 {QStringLiteral("quadr2"), QStringLiteral("r8")}},
+                {{"S", s, "1", "1", "1000.5", "1100.25", ""},
+                 {"S", s, "1", "70", "70.7", "71.7", "72.7"},
+                 {"S", s, "1", "28", "28.8", "28.8", "28.8"}});
+    writePacket(dataDir + QStringLiteral("P632AX02AMA.XML"),
+                {{QStringLiteral("LINHAMA"), QStringLiteral("string")},
+                 {QStringLiteral("Exerc_ant"), QStringLiteral("r8")},
+                 {QStringLiteral("quad1"), QStringLiteral("r8")},
+                 {QStringLiteral("quad2"), QStringLiteral("r8")}},
+                {{"42", "420", "421", "422"},
+                 {"999999", "9.5", "9.25", "9.125"},
+                 {"41", "-41", "-41.5", "-42"}});
+}
+
+QString semesterQuestion(int semester)
+{
+    return QStringLiteral("Existem valores informados no Anexo 16 do Siai para o %1º Semestre "
+                          "!!!\rDeseja substituir?")
+        .arg(semester);
+}
+
+// What a first run writes, a second one answered Yes or No does, for each
+// of the three annexes.
+TEST_F(SiaiImport, Anexos11_16_26AreAppendedReplacedOnYesAndKeptOnNo)
+{
+    struct Case {
+        int annex;
+        int bimester;
+        QString rows;   // the period's rows
+        int count;      // how many the import writes
+        QString column; // a value of the first row, tampered with between runs
+        QString question;
+        QString wait;
+    } cases[] = {
+        {11, 1, QStringLiteral("TABANEXO11MOVIMENTO WHERE BimReferencia = '201201'"), 40,
+         QStringLiteral("Atualizada"), replaceText(QStringLiteral("11"), QStringLiteral("01")),
+         QStringLiteral("Importando Anx.11")},
+        {16, 6, QStringLiteral("TABANEXO16MOVIMENTO WHERE BimReferencia = '201206'"), 39,
+         QStringLiteral("SaldoExercAnt"), semesterQuestion(2), QStringLiteral("Importando Anx.16")},
+        {26, 1, QStringLiteral("TABANEXO26EXTRATOS WHERE BimReferencia = '201201'"), 2,
+         QStringLiteral("Banco"), replaceText(QStringLiteral("26"), QStringLiteral("01")),
+         QStringLiteral("Importando Anx.26")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.annex);
+        inst.reset();
+        inst = std::make_unique<SiaiInstallation>();
+        writeDebtFiles(inst->dataDir, 2);
+        SqliteFile siai(inst->siaiPath);
+        const QString first = QStringLiteral("SELECT ") + c.column + QStringLiteral(" FROM ") +
+                              c.rows + QStringLiteral(" ORDER BY rowid LIMIT 1");
+        const QString tamper = QStringLiteral("UPDATE ") + c.rows.section(u' ', 0, 0) +
+                               QStringLiteral(" SET ") + c.column + QStringLiteral(" = '7'");
+
+        EXPECT_EQ(
+            run({c.annex}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), c.bimester - 1),
+            RunResult::Success);
+        EXPECT_EQ(questions().size(), 1); // only the confirmation
+        EXPECT_EQ(ui.waitCaptions, QStringList{c.wait});
+        EXPECT_EQ(siai.count(c.rows), c.count);
+        const QVariant written = siai.value(first);
+
+        siai.exec(tamper);
+        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"),
+                      c.bimester - 1),
+                  RunResult::Success);
+        ASSERT_EQ(questions().size(), 2);
+        EXPECT_EQ(questions()[1], c.question);
+        EXPECT_EQ(siai.count(c.rows), c.count);
+        EXPECT_EQ(siai.value(first), written);
+
+        siai.exec(tamper);
+        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::No}, QStringLiteral("0000 - CONSOLIDADO"),
+                      c.bimester - 1),
+                  RunResult::Success);
+        EXPECT_TRUE(ui.waitCaptions.isEmpty());
+        EXPECT_EQ(siai.count(c.rows), c.count);
+        EXPECT_EQ(siai.value(first).toString(), QStringLiteral("7"));
+        EXPECT_EQ(lastMessage(), QStringLiteral("Arquivos Gerados com Sucesso!"));
+    }
+}
+
+TEST_F(SiaiImport, ErrorHalfWayThroughAnexos11_16_26LeavesThePeriodAsItWas)
+{
+    struct Case {
+        int annex;
+        int bimester;
+        QString table;
+        QString refused; // the row the database refuses, after others were written
+        QString column;  // marked in the former rows
+    } cases[] = {
+        {11, 1, QStringLiteral("TABANEXO11MOVIMENTO"), QStringLiteral("NEW.Campo = 30"),
+         QStringLiteral("Inicial")},
+        {16, 3, QStringLiteral("TABANEXO16MOVIMENTO"), QStringLiteral("NEW.Campo = 20"),
+         QStringLiteral("SaldoAte1Quad")},
+        {26, 1, QStringLiteral("TABANEXO26EXTRATOS"), QStringLiteral("NEW.idConta = 2"),
+         QStringLiteral("Titular_Conta")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.annex);
+        inst.reset();
+        inst = std::make_unique<SiaiInstallation>();
+        writeDebtFiles(inst->dataDir, 1);
+        SqliteFile siai(inst->siaiPath);
+        const QString entity = QStringLiteral("0000 - CONSOLIDADO");
+        ASSERT_EQ(run({c.annex}, {Answer::Yes}, entity, c.bimester - 1), RunResult::Success);
+        // Mark the former rows, so that rows written again would show.
+        siai.exec(QStringLiteral("UPDATE ") + c.table + QStringLiteral(" SET ") + c.column +
+                  QStringLiteral(" = '123'"));
+        const QString all =
+            QStringLiteral("SELECT * FROM ") + c.table + QStringLiteral(" ORDER BY rowid");
+        const auto before = siai.rows(all);
+        ASSERT_GE(before.size(), 2);
+        siai.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ") + c.table +
+                  QStringLiteral(" WHEN ") + c.refused +
+                  QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+
+        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::Yes}, entity, c.bimester - 1),
+                  RunResult::Failed);
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("linha recusada")))
+            << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().contains(
+            QStringLiteral("A importação do Anexo %1 para o Siai foi interrompida por um erro e "
+                           "desfeita")
+                .arg(c.annex)))
+            << lastMessage().toStdString();
+        EXPECT_EQ(siai.rows(all), before);
+    }
+}
+
+TEST_F(SiaiImport, Anexo16CopiesTheSemesterLinesAndZerosTheRest)
+{
+    writeDebtFiles(inst->dataDir, 1);
+    ASSERT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
+              RunResult::Success);
+    SqliteFile siai(inst->siaiPath);
+    auto code = [&](int campo) {
+        return siai
+            .rows(QStringLiteral("SELECT SaldoExercAnt, SaldoAte1Quad, SaldoAte2Quad FROM "
+                                 "TABANEXO16MOVIMENTO WHERE BimReferencia = '201203' AND "
+                                 "Campo = ?"),
+                  {campo})
+            .value(0);
+    };
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO WHERE BimReferencia = '201203'")), 39);
+    // An empty balance stays empty.
+    const QVariantList one = code(1);
+    ASSERT_EQ(one.size(), 3);
+    EXPECT_EQ(one[0].toDouble(), 1000.5);
+    EXPECT_EQ(one[1].toDouble(), 1100.25);
+    EXPECT_TRUE(one[2].isNull());
+    // Codes 16 and 27 both take line 70.
+    EXPECT_EQ(code(16), (QVariantList{70.7, 71.7, 72.7}));
+    EXPECT_EQ(code(27), (QVariantList{70.7, 71.7, 72.7}));
+    // A line the statement lacks, and codes 28 and 29 even where it has one.
+    EXPECT_EQ(code(2), (QVariantList{0.0, 0.0, 0.0}));
+    EXPECT_EQ(code(28), (QVariantList{0.0, 0.0, 0.0}));
+    EXPECT_EQ(code(29), (QVariantList{0.0, 0.0, 0.0}));
+    // The pension part.
+    EXPECT_EQ(code(30), (QVariantList{420.0, 421.0, 422.0}));
+    EXPECT_EQ(code(38), (QVariantList{9.5, 9.25, 9.125}));
+    EXPECT_EQ(code(39), (QVariantList{-41.0, -41.5, -42.0}));
+    EXPECT_EQ(code(31), (QVariantList{0.0, 0.0, 0.0}));
+    // Only the semester's rows.
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO")), 39);
+}
+
+TEST_F(SiaiImport, Anexo16IsImportedOnlyAtTheCloseOfASemester)
+{
+    writeDebtFiles(inst->dataDir, 1);
+    for (int bimester : {1, 2, 4, 5}) {
+        SCOPED_TRACE(bimester);
+        EXPECT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), bimester - 1),
+                  RunResult::Success);
+        EXPECT_TRUE(ui.waitCaptions.isEmpty());
+        EXPECT_EQ(questions().size(), 1);
+    }
+    SqliteFile siai(inst->siaiPath);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO")), 0);
+}
+
+TEST_F(SiaiImport, Anexo16WithoutItsPensionFileStopsTheRunAndKeepsTheSemester)
+{
+    plugged = {11, 26};
+    writeDebtFiles(inst->dataDir, 1);
+    writePacket(statement(QStringLiteral("ANX10_577.XML")),
+                {{QStringLiteral("BIM"), QStringLiteral("i4")},
+                 {QStringLiteral("UNIDADE"), QStringLiteral("i4")}},
+                {{"3", "1"}});
+    ASSERT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
+              RunResult::Success);
+    SqliteFile siai(inst->siaiPath);
+    siai.exec(QStringLiteral("UPDATE TABANEXO16MOVIMENTO SET SaldoExercAnt = 5"));
+
+    for (const bool withoutKey : {false, true}) {
+        SCOPED_TRACE(withoutKey);
+        if (withoutKey)
+            writePacket(statement(QStringLiteral("P632AX02AMA.XML")),
+                        {{QStringLiteral("LINHA"), QStringLiteral("string")}}, {{"42"}});
+        else
+            QFile::remove(statement(QStringLiteral("P632AX02AMA.XML")));
+        pluggedRuns.clear();
+        EXPECT_EQ(
+            run({16, 11, 26}, {Answer::Yes, Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
+            RunResult::Stopped);
+        EXPECT_EQ(lastMessage(),
+                  QStringLiteral("Atualiza o Módulo do STN e gere o Anexo 02 da RGF!!!"));
+        EXPECT_EQ(ui.messages.last().icon, MessageIcon::None);
+        EXPECT_TRUE(pluggedRuns.isEmpty()) << "the imports after Anexo 16 ran";
+        EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO WHERE SaldoExercAnt = 5")), 39);
+    }
+}
+
+TEST_F(SiaiImport, Anexo11RoundsToFourDecimalsAndZerosWhatTheStatementLacks)
+{
+    ASSERT_EQ(run({11}, {Answer::Yes}), RunResult::Success);
+    SqliteFile siai(inst->siaiPath);
+    auto code = [&](int campo) {
+        return siai
+            .rows(QStringLiteral("SELECT Inicial, Atualizada, NoBimestre, ateoBimestre, "
+                                 "Percentual, RPNP FROM TABANEXO11MOVIMENTO WHERE "
+                                 "BimReferencia = '201201' AND Campo = ?"),
+                  {campo})
+            .value(0);
+    };
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO11MOVIMENTO WHERE BimReferencia = '201201'")), 40);
+    EXPECT_EQ(code(1), (QVariantList{1234.5679, 2000.5, 300.25, 400.1235, 12.5, 0.0}));
+    // Empty amounts count as 0; halves round away from zero.
+    EXPECT_EQ(code(2), (QVariantList{500.0, 600.0, 0.0, -10.0001, 0.0, 0.0}));
+    EXPECT_EQ(code(40), (QVariantList{0.0, 0.0, 0.0, 0.0, 25.1234, 0.0}));
+    EXPECT_EQ(code(3), (QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO11MOVIMENTO WHERE RPNP = 0")), 40);
+}
+
+TEST_F(SiaiImport, Anexo26ListsTheAccountsThatMovedInTheBimesterOfTheEntityOrFund)
+{
+    const QString prefeitura = QStringLiteral("PREFEITURA MUNICIPAL DE SANTA LUZIA DO OESTE");
+    const QString camara = QStringLiteral("CÂMARA MUNICIPAL DE SANTA LUZIA DO OESTE");
+    const QVariantList geral{1,
+                             QStringLiteral("001"),
+                             QStringLiteral("1234"),
+                             QStringLiteral("12345-6"),
+                             QStringLiteral("MOVIMENTO GERAL"),
+                             prefeitura};
+    auto saude = [&](int id) {
+        return QVariantList{id,
+                            QStringLiteral("104"),
+                            QStringLiteral("0456"),
+                            QStringLiteral("98765-4"),
+                            QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"),
+                            prefeitura};
+    };
+    struct Case {
+        const char *name;
+        QString entity;
+        QString fund;
+        int bimester;
+        QList<QVariantList> rows;
+    } cases[] = {
+        {"all entities", QStringLiteral("0000 - CONSOLIDADO"), {}, 1, {geral, saude(2)}},
+        {"entity 1", QStringLiteral("0001 - PREFEITURA"), {}, 1, {geral, saude(2)}},
+        {"entity 2, no movement", QStringLiteral("0002 - CÂMARA"), {}, 1, {}},
+        // The fund, whatever entity is chosen.
+        {"fund 01", QStringLiteral("0002 - CÂMARA"), QStringLiteral("01"), 1, {saude(1)}},
+        // A blank agency stays empty.
+        {"entity 2, March",
+         QStringLiteral("0002 - CÂMARA"),
+         {},
+         2,
+         {{1, QStringLiteral("001"), QVariant(), QStringLiteral("55555-0"),
+           QStringLiteral("CÂMARA MUNICIPAL"), camara}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inst.reset();
+        inst = std::make_unique<SiaiInstallation>();
+        fundCode = c.fund;
+        ASSERT_EQ(run({26}, {Answer::Yes}, c.entity, c.bimester - 1), RunResult::Success)
+            << lastMessage().toStdString();
+        SqliteFile siai(inst->siaiPath);
+        const QString key = QStringLiteral("20120%1").arg(c.bimester);
+        auto rows = siai.rows(QStringLiteral("SELECT idConta, Banco, Agencia, Conta_Corrente, "
+                                             "Descricao_Conta, Titular_Conta FROM "
+                                             "TABANEXO26EXTRATOS WHERE BimReferencia = ? ORDER BY "
+                                             "idConta"),
+                              {key});
+        for (QVariantList &row : rows)
+            for (QVariant &v : row)
+                if (v.isNull())
+                    v = QVariant();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(siai.count(QStringLiteral("TABANEXO26EXTRATOS")), c.rows.size());
+    }
 }
 
 } // namespace

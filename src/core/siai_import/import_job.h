@@ -5,6 +5,7 @@
 // delete them, write the new rows, all in one SIAI transaction.
 
 #include "data/memtable.h"
+#include "generation/selection_filter.h"
 #include "interaction/interaction.h"
 #include "siai_import/siai_link.h"
 
@@ -31,6 +32,7 @@ struct ImportJob {
     QString year;                      // CADCLI.MEXER
     QString bim;                       // "01" .. "06"
     QString empresa;                   // entity code, "0" for all entities
+    SelectionFilter filtro;            // entity or fund of the run
     QString configuredYear;            // Ano of the configuration file
 
     int bimester() const { return bim.toInt(); }

@@ -113,6 +113,9 @@ SiaiImportPhase::SiaiImportPhase(db::Connection *conexao, QString configuredYear
     m_importers.insert(6, importAnexo06);
     m_importers.insert(7, importAnexo07);
     m_importers.insert(12, importAnexo12);
+    m_importers.insert(16, importAnexo16);
+    m_importers.insert(11, importAnexo11);
+    m_importers.insert(26, importAnexo26);
 }
 
 SiaiImportPhase::~SiaiImportPhase()
@@ -127,7 +130,8 @@ QList<int> SiaiImportPhase::runOrder()
 
 bool SiaiImportPhase::hasBuiltInImporter(int annex)
 {
-    return annex == 3 || annex == 5 || annex == 6 || annex == 7 || annex == 12;
+    return annex == 3 || annex == 5 || annex == 6 || annex == 7 || annex == 11 || annex == 12 ||
+           annex == 16 || annex == 26;
 }
 
 void SiaiImportPhase::setImporter(int annex, Importer importer)
@@ -322,6 +326,7 @@ void SiaiImportPhase::run(const RunInputs &inputs, GenerationContext &ctx)
     job.year = ctx.ano;
     job.bim = ctx.bim;
     job.empresa = ctx.empresa.isEmpty() ? QStringLiteral("0") : ctx.empresa;
+    job.filtro = ctx.filtro;
     job.configuredYear = m_configuredYear;
     if (job.siaiPath.isEmpty()) {
         const SiaiKey key = readSiaiKey(*m_conexao);

@@ -53,7 +53,7 @@ public:
 
     // Annex numbers in the order the blocks run.
     static QList<int> runOrder();
-    // The annexes imported here without further set-up: 3, 5, 6, 7, 12.
+    // The annexes imported here without further set-up: all but 15.
     static bool hasBuiltInImporter(int annex);
     // Plugs in (or replaces) the importer of an annex.
     void setImporter(int annex, Importer importer);
@@ -82,6 +82,10 @@ void importAnexo05(ImportJob &job);
 void importAnexo06(ImportJob &job);
 void importAnexo07(ImportJob &job);
 void importAnexo12(ImportJob &job);
+// Only in the third and sixth bimesters, which close a semester.
+void importAnexo16(ImportJob &job);
+void importAnexo11(ImportJob &job);
+void importAnexo26(ImportJob &job);
 
 } // namespace siai
 } // namespace quorv8
