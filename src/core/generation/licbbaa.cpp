@@ -106,8 +106,7 @@ public:
 private:
     QVariantList period() const
     {
-        return {m_periodo.firstMonth().toInt(), m_periodo.lastMonth().toInt(),
-                m_periodo.year()};
+        return {m_periodo.firstMonth().toInt(), m_periodo.lastMonth().toInt(), m_periodo.year()};
     }
 
     void write(const QString &record)
@@ -132,8 +131,7 @@ private:
     QList<Processo> readProcessos();
     QList<Contrato> readContratos();
     QString processoRecord(const Processo &p);
-    void writeParticipantes(const Processo &p, db::Statement &participantes,
-                            db::Statement &itens);
+    void writeParticipantes(const Processo &p, db::Statement &participantes, db::Statement &itens);
     QString contratoRecord(const Contrato &c);
     QString aditivoRecord(const db::Statement &q);
 
@@ -277,9 +275,8 @@ QString LicWriter::contratoRecord(const Contrato &c)
 
     return QStringLiteral("3") + m_ctx.bim + m_ctx.ano + TamString(c.documento, 14) +
            TamString(c.processo, 30) + Vazio(1) + TamString(c.contratoText, 30) +
-           amountField(c.valor) + dateField(c.inicio) + dateField(c.fim) +
-           dateField(c.assinatura) + dateField(c.publicacao) + Vazio(145) +
-           sequenceField(m_ctx.SeqRegistro);
+           amountField(c.valor) + dateField(c.inicio) + dateField(c.fim) + dateField(c.assinatura) +
+           dateField(c.publicacao) + Vazio(145) + sequenceField(m_ctx.SeqRegistro);
 }
 
 QString LicWriter::aditivoRecord(const db::Statement &q)
@@ -298,8 +295,7 @@ QString LicWriter::aditivoRecord(const db::Statement &q)
            TamString(textOf(q, "OBJETO").left(145), 150) + QStringLiteral("00") +
            amountField(q.value(QStringLiteral("VALOR")).toDecimal()) + dateField(inicio) +
            dateField(fim) + dateField(q.value(QStringLiteral("ASSINATURA"))) +
-           dateField(q.value(QStringLiteral("PUBL"))) + Vazio(7) +
-           sequenceField(m_ctx.SeqRegistro);
+           dateField(q.value(QStringLiteral("PUBL"))) + Vazio(7) + sequenceField(m_ctx.SeqRegistro);
 }
 
 void LicWriter::run()

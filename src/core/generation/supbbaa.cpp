@@ -104,8 +104,7 @@ QList<Suprimento> SupWriter::readSuprimentos()
     sql += QStringLiteral("AND A.VADEM > 0 "
                           "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
                           "AND EXTRACT(YEAR FROM A.DATAE) = ? ");
-    params << m_periodo.firstMonth().toInt() << m_periodo.lastMonth().toInt()
-           << m_periodo.year();
+    params << m_periodo.firstMonth().toInt() << m_periodo.lastMonth().toInt() << m_periodo.year();
 
     QList<Suprimento> list;
     db::Statement q(m_conexao, sql);
