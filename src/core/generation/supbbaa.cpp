@@ -128,6 +128,8 @@ QList<Suprimento> SupWriter::readSuprimentos()
     return list;
 }
 
+// Body and holder names are longer in the database than in the record; they
+// are cut so that the record keeps its layout.
 QString SupWriter::suprimentoRecord(const Suprimento &s)
 {
     const QString reg = QStringLiteral("1");
@@ -138,10 +140,10 @@ QString SupWriter::suprimentoRecord(const Suprimento &s)
             QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO ") + s.empenho);
 
     return QStringLiteral("1") + m_ctx.bim + m_ctx.ano + TamString(s.processo, 20) + Vazio(1) +
-           TamString(s.orgao, 50) + TamString(s.objeto, 50) + TamString(s.fundamentacao, 2) +
-           TamString(s.nome, 50) + TamString(s.cpf, 11) + Vazio(60) + dateField(s.concessao) +
-           TamString(s.empenho, 12) + amount18(s.valor) + Vazio(4) +
-           sequenceField(m_ctx.SeqRegistro);
+           TamString(s.orgao.left(50), 50) + TamString(s.objeto, 50) +
+           TamString(s.fundamentacao, 2) + TamString(s.nome.left(50), 50) + TamString(s.cpf, 11) +
+           Vazio(60) + dateField(s.concessao) + TamString(s.empenho, 12) + amount18(s.valor) +
+           Vazio(4) + sequenceField(m_ctx.SeqRegistro);
 }
 
 QString SupWriter::prestacaoRecord(const db::Statement &q)
