@@ -69,6 +69,34 @@ TEST(GenerateCommand, CleanDataExitsZero)
     EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("EMP0112.TXT")));
 }
 
+// The fixture's bidding, its contracts and its cash advance are complete:
+// both files are written without a log, with the fixture's records.
+TEST(GenerateCommand, BiddingAndCashAdvanceFiles)
+{
+    test::Installation inst;
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--files"), QStringLiteral("LIC,SUP")}));
+    EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
+    const struct {
+        const char *name;
+        const char *types; // first character of each line
+    } files[] = {{"LIC0112.TXT", "01223439"}, {"SUP0112.TXT", "0129"}};
+    for (const auto &f : files) {
+        const QString name = QString::fromLatin1(f.name);
+        EXPECT_TRUE(r.text().contains(name));
+        QFile file(inst.outputFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.name;
+        QByteArray types;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                types += line.at(0);
+        EXPECT_EQ(types, QByteArray(f.types)) << f.name;
+        EXPECT_FALSE(QFile::exists(inst.outputFolder() + QStringLiteral("log_erro_") +
+                                   name.chopped(4) + QStringLiteral(".dat")));
+    }
+}
+
 // The revenue file checks its codes against the installation's court table,
 // which knows 11120200 but not 17210102; a revenue sheet of the fixture has
 // no court code at all. So "all" now ends with errors.

@@ -22,9 +22,9 @@ const WriterEntry kWriters[] = {
     {CourtFile::Des, "DES", &TXTDESBBAAS},
     {CourtFile::Rec, "REC", &TXTRECBBAAS},
     {CourtFile::Dpf, "DPF", &TXTDPFBBAAS},
-    {CourtFile::Lic, "LIC", nullptr},
+    {CourtFile::Lic, "LIC", &TXTLICBBAA},
     {CourtFile::Emp, "EMP", &TXTEMPBBAA},
-    {CourtFile::Sup, "SUP", nullptr},
+    {CourtFile::Sup, "SUP", &TXTSUPBBAA},
     {CourtFile::Obras, "OBRAS", &TXTOBRA},
 };
 // clang-format on

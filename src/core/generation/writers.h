@@ -29,8 +29,14 @@ bool isCourtFileAvailable(CourtFile file);
 void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao);
+void TXTLICBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao);
+void TXTSUPBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTOBRA(GenerationContext &ctx, db::Connection &conexao);
+
+// Items a bidding participant won, as the bidding file lists them: runs of
+// consecutive numbers ("1-3;5;7-8"), "0" for none.
+QString LicItemList(const QList<qint64> &items);
 
 // Runs the writer of `file`.
 void writeCourtFile(CourtFile file, GenerationContext &ctx, db::Connection &conexao);

@@ -1,0 +1,75 @@
+// LICBBAA and SUPBBAA over an installation, sixth bimester, all entities.
+//
+//   quorv8 demo --dir /tmp/demo        (or quorv8 sample --dir /tmp/big --scale 50)
+//   QUORV8_BENCH_CONFIG=/tmp/demo/zuvo.ini build/bench/licsup_bench
+
+#include "db/firebird.h"
+#include "generation/generation_context.h"
+#include "generation/writers.h"
+#include "shell/conexoes.h"
+#include "shell/config.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace quorv8;
+
+namespace
+{
+
+db::Connection &connection()
+{
+    static db::Connection c;
+    if (!c.isOpen()) {
+        QString error;
+        if (!openConexao(c, &error))
+            throw std::runtime_error(error.toStdString());
+    }
+    return c;
+}
+
+void runWriter(benchmark::State &state, void (*writer)(GenerationContext &, db::Connection &))
+{
+    QTemporaryDir out;
+    GenerationContext ctx;
+    ctx.outputFolder = out.path() + u'/';
+    ctx.ano = db::queryValue(connection(), QStringLiteral("select mexer from cadcli")).toString();
+    ctx.bim = QStringLiteral("06");
+    ctx.tipo = QStringLiteral("O");
+    ctx.empresa = QStringLiteral("0");
+    ctx.codorgao = QStringLiteral("0101");
+    ctx.nomeorgao = QStringLiteral("PREFEITURA");
+    for (auto _ : state)
+        writer(ctx, connection());
+    state.counters["records"] = static_cast<double>(ctx.SeqRegistro);
+}
+
+void Licbbaa(benchmark::State &state)
+{
+    runWriter(state, &TXTLICBBAA);
+}
+void Supbbaa(benchmark::State &state)
+{
+    runWriter(state, &TXTSUPBBAA);
+}
+
+BENCHMARK(Licbbaa)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Supbbaa)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString config = qEnvironmentVariable("QUORV8_BENCH_CONFIG");
+    if (config.isEmpty()) {
+        fprintf(stderr, "Set QUORV8_BENCH_CONFIG to the zuvo.ini of an installation "
+                        "(quorv8 demo --dir DIR).\n");
+        return 2;
+    }
+    Configuration::setFilePath(config);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
