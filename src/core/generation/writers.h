@@ -31,6 +31,8 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao);
 void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTOBRA(GenerationContext &ctx, db::Connection &conexao);
+void Anx21(GenerationContext &ctx, db::Connection &conexao);
+void Anx42(GenerationContext &ctx, db::Connection &conexao);
 
 // Runs the writer of `file`.
 void writeCourtFile(CourtFile file, GenerationContext &ctx, db::Connection &conexao);
