@@ -174,6 +174,9 @@ TEST_F(Anexos, Anexo21MovementIdentifiersAndEncodings)
     ASSERT_NE(withCnpj, nullptr);
     EXPECT_EQ(withCnpj->mid(1, 6), QStringLiteral("201201"));
     EXPECT_EQ(withCnpj->mid(7, 10), QStringLiteral("0150/2011 "));
+    // The 160-character object is cut at its 150 positions.
+    EXPECT_TRUE(withCnpj->mid(81, 150).endsWith(QStringLiteral("PARQUE INFANTIL E SALA ")));
+    EXPECT_EQ(withCnpj->mid(231, 3), QStringLiteral("002"));
     EXPECT_EQ(withCnpj->mid(269, 14), QStringLiteral("00000001500050"));
     EXPECT_EQ(withCnpj->mid(371, 40), QStringLiteral("20/01/201130/12/189920/01/201130/12/1899"));
 

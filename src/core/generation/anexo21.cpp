@@ -23,6 +23,13 @@ namespace quorv8
 namespace
 {
 
+// A text field of the layout: blank-filled, and cut at its width, so a long
+// value from the database never shifts the fields after it.
+QString textField(const QString &value, int width)
+{
+    return TamString(value.left(width), width);
+}
+
 // A date written dd/mm/yyyy; an empty column is day zero of the date count.
 QString formattedDate(const db::Value &v)
 {
@@ -35,7 +42,7 @@ QString textDate(const db::Value &v)
 {
     if (v.isNull())
         return Vazio(10);
-    return TamString(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
+    return textField(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
 }
 
 QString movementId(int id)
@@ -154,8 +161,8 @@ void Anx21Writer::run()
     m_ids.clear();
     int counter = 1;
     for (const Convenio &c : convenios) {
-        write(prefix('1') + TamString(c.processo, 10) + TamString(c.cnpj, 14) +
-              TamString(c.nome, 50) + TamString(c.objeto, 150) + TamString(c.fonte, 38) +
+        write(prefix('1') + textField(c.processo, 10) + textField(c.cnpj, 14) +
+              textField(c.nome, 50) + textField(c.objeto, 150) + textField(c.fonte, 38) +
               amountField(c.valor) + Vazio(30) + QString(14, u'0') + Vazio(30) + QString(14, u'0') +
               formattedDate(c.inicio) + formattedDate(c.termino) + formattedDate(c.assinatura) +
               formattedDate(c.publicacao) + Vazio(9) + movementId(counter) +
@@ -186,8 +193,8 @@ void Anx21Writer::run()
         while (q.next()) {
             const QString processo = text(q, "PROCESSO");
             lookUp(processo, &counter);
-            write(prefix('2') + TamString(processo, 10) + Vazio(1) +
-                  TamString(text(q, "CONTA"), 51) +
+            write(prefix('2') + textField(processo, 10) + Vazio(1) +
+                  textField(text(q, "CONTA"), 51) +
                   textDate(q.value(QStringLiteral("DataEntregaRecurso"))) +
                   amountField(q.value(QStringLiteral("ValorRepasse")).toDecimal()) +
                   TamValor(text(q, "BALCO"), 14) +
@@ -218,8 +225,8 @@ void Anx21Writer::run()
         while (q.next()) {
             const QString processo = text(q, "NumeroContrato");
             lookUp(processo, &counter);
-            write(prefix('3') + TamString(processo, 10) + Vazio(2) +
-                  TamString(text(q, "NumeroTermo"), 20) + TamString(text(q, "Objeto"), 150) +
+            write(prefix('3') + textField(processo, 10) + Vazio(2) +
+                  textField(text(q, "NumeroTermo"), 20) + textField(text(q, "Objeto"), 150) +
                   amountField(q.value(QStringLiteral("ValorAditivo")).toDecimal()) +
                   formattedDate(q.value(QStringLiteral("VigIni"))) +
                   formattedDate(q.value(QStringLiteral("VigFim"))) +

@@ -20,6 +20,13 @@ namespace quorv8
 namespace
 {
 
+// A text field of the layout: blank-filled, and cut at its width, so a long
+// value from the database never shifts the fields after it.
+QString textField(const QString &value, int width)
+{
+    return TamString(value.left(width), width);
+}
+
 QString documentField(QString doc, int width)
 {
     doc.remove(u'.');
@@ -39,7 +46,7 @@ QString mandate(const QString &dayMonth, const QString &year)
 {
     if (year.trimmed().isEmpty())
         return Vazio(10);
-    return TamString(dayMonth + year, 10);
+    return textField(dayMonth + year, 10);
 }
 
 // The Anexo 42 queries read PARAMORC and the TIPO 1 entity through
@@ -185,13 +192,13 @@ void Anx42Writer::run()
             log(QStringLiteral("1"), QStringLiteral("DATA DA LEI"),
                 QStringLiteral("DATA DA LEI ORÇAMENTÁRIA"));
         write(QStringLiteral("1") + TamValor(str(e, "CODINSTITUT"), 10) +
-              TamString(str(e, "UNIDADEGESTORA"), 100) + documentField(str(e, "CNPJ"), 14) +
-              TamString(str(e, "PERSONALIDADE"), 1) + TamString(str(e, "ADMINISTRACAO"), 1) +
-              TamString(str(e, "NATUREZA"), 2) + TamString(str(e, "SITU"), 1) +
-              TamString(str(e, "NORMA"), 20) + TamString(dtNorma, 10) +
-              TamString(str(e, "LOGRADOURO"), 50) + TamString(str(e, "BAIRRO"), 50) + Vazio(10) +
-              Vazio(50) + TamValor(str(e, "CEP"), 10) + TamString(str(e, "CIDADE"), 50) +
-              TamString(str(e, "UF"), 2));
+              textField(str(e, "UNIDADEGESTORA"), 100) + documentField(str(e, "CNPJ"), 14) +
+              textField(str(e, "PERSONALIDADE"), 1) + textField(str(e, "ADMINISTRACAO"), 1) +
+              textField(str(e, "NATUREZA"), 2) + textField(str(e, "SITU"), 1) +
+              textField(str(e, "NORMA"), 20) + textField(dtNorma, 10) +
+              textField(str(e, "LOGRADOURO"), 50) + textField(str(e, "BAIRRO"), 50) + Vazio(10) +
+              Vazio(50) + TamValor(str(e, "CEP"), 10) + textField(str(e, "CIDADE"), 50) +
+              textField(str(e, "UF"), 2));
         step();
     }
 
@@ -211,13 +218,13 @@ void Anx42Writer::run()
         if (nome.trimmed().isEmpty())
             log(QStringLiteral("2"), QStringLiteral("NOME RESPONSÁVEL"),
                 QStringLiteral("NOME DO RESPONSÁVEL DA UNIDADE GESTORA"));
-        write(QStringLiteral("2") + documentField(str(o, "CPF"), 11) + TamString(nome, 100) +
-              TamString(str(o, "CARGO"), 30) + QStringLiteral("3") +
+        write(QStringLiteral("2") + documentField(str(o, "CPF"), 11) + textField(nome, 100) +
+              textField(str(o, "CARGO"), 30) + QStringLiteral("3") +
               mandate(QStringLiteral("01/01/"), str(o, "DATAINICIO")) +
               mandate(QStringLiteral("31/12/"), str(o, "DATAFIM")) +
-              TamString(str(o, "LOGRADOURO"), 50) + TamString(str(o, "BAIRRO"), 50) + Vazio(5) +
-              Vazio(50) + TamValor(str(o, "CEP"), 10) + TamString(str(o, "CIDADE"), 30) +
-              TamString(str(o, "UF"), 2) + TamValor(str(o, "CODINSTITUT"), 10));
+              textField(str(o, "LOGRADOURO"), 50) + textField(str(o, "BAIRRO"), 50) + Vazio(5) +
+              Vazio(50) + TamValor(str(o, "CEP"), 10) + textField(str(o, "CIDADE"), 30) +
+              textField(str(o, "UF"), 2) + TamValor(str(o, "CODINSTITUT"), 10));
         step();
     }
 
@@ -237,9 +244,9 @@ void Anx42Writer::run()
         if (dtNorma.trimmed().isEmpty())
             log(QStringLiteral("3"), QStringLiteral("DATA DA LEI"),
                 QStringLiteral("DATA DA LEI DA UNIDADE ORÇAMENTÁRIA: ") + codlo);
-        write(QStringLiteral("3") + TamValor(codlo, 10) + TamString(str(u, "NOME"), 100) +
-              QString(14, u'0') + TamString(str(u, "SITU"), 1) + TamString(str(u, "NORMA"), 20) +
-              TamString(dtNorma, 10) + Vazio(50) + Vazio(50) + Vazio(10) + Vazio(50) +
+        write(QStringLiteral("3") + TamValor(codlo, 10) + textField(str(u, "NOME"), 100) +
+              QString(14, u'0') + textField(str(u, "SITU"), 1) + textField(str(u, "NORMA"), 20) +
+              textField(dtNorma, 10) + Vazio(50) + Vazio(50) + Vazio(10) + Vazio(50) +
               QString(10, u'0') + Vazio(50) + Vazio(2) + entidadeRun);
         step();
     }
@@ -261,8 +268,8 @@ void Anx42Writer::run()
             autorizador.Retorna_Autorizador(QStringLiteral("CARGO"), hoje, codlo, entidade));
         const QString cpf = cleanText(
             autorizador.Retorna_Autorizador(QStringLiteral("CPF"), hoje, codlo, entidade));
-        write(QStringLiteral("4") + documentField(cpf, 11) + TamString(nome, 100) +
-              TamString(cargo, 30) + QStringLiteral("3") + Vazio(20) + Vazio(50) + Vazio(50) +
+        write(QStringLiteral("4") + documentField(cpf, 11) + textField(nome, 100) +
+              textField(cargo, 30) + QStringLiteral("3") + Vazio(20) + Vazio(50) + Vazio(50) +
               Vazio(5) + Vazio(50) + QString(10, u'0') + Vazio(30) + Vazio(2) +
               TamValor(codlo, 10));
         step();
