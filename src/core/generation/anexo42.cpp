@@ -82,10 +82,6 @@ public:
     void run();
 
 private:
-    QString text(const db::Statement &q, const char *column) const
-    {
-        return cleanText(q.value(QLatin1String(column)).toString());
-    }
     void write(const QString &record)
     {
         m_out.writeRecord(record);
@@ -103,8 +99,7 @@ private:
     {
         Log_erro(m_ctx, m_nomeLog, reg, m_ctx.SeqRegistro, tabela, campo, 1);
     }
-    // Runs `sql`, binding the entity when `entity` is set, and keeps the rows
-    // so the progress bar knows how many there are.
+    // The rows of a query, read whole so the progress bar knows their count.
     QList<QVariantMap> rows(const QString &sql, const QVariantList &params);
 
     GenerationContext &m_ctx;
