@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,8 +37,12 @@ TEST(DemoCommand, BuildsOnceThenGeneratesAndImportsAgain)
         << first.text().toStdString();
     const QStringList files = QDir(dir + QStringLiteral("/saida")).entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("DES06")));
-    EXPECT_TRUE(first.text().contains(files.first())); // the file list names it
+    for (const char *prefix : {"A4206", "A2106", "DES06"}) {
+        const QStringList named = files.filter(QRegularExpression(
+            QStringLiteral("^") + QLatin1String(prefix) + QStringLiteral("\\d\\d.*\\.TXT$")));
+        ASSERT_EQ(named.size(), 1) << prefix;
+        EXPECT_TRUE(first.text().contains(named.first())); // the file list names it
+    }
 
     // The second run finds the installation and replaces the period's rows.
     const quorv8::test::ProcessResult second = runDemo(dir);

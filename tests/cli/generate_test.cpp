@@ -97,6 +97,26 @@ TEST(GenerateCommand, BiddingAndCashAdvanceFiles)
     }
 }
 
+// The agreements file has nothing to complain about; the managing-units file
+// logs the budget unit of the fixture that has no law date yet.
+TEST(GenerateCommand, WritesTheAnnex21And42Files)
+{
+    test::Installation inst;
+    const ProcessResult r =
+        runQuorv8(generateArgs(inst, {QStringLiteral("--entity"), QStringLiteral("1"),
+                                      QStringLiteral("--files"), QStringLiteral("A21,A42")}));
+    EXPECT_EQ(r.exitCode, 1) << r.text().toStdString();
+    EXPECT_TRUE(r.text().contains(QStringLiteral("Arquivos Gerados com Erro!")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("A210112.TXT")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("A420112.TXT")));
+    EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("A210112.TXT")));
+    EXPECT_TRUE(QFile::exists(inst.outputFolder() + QStringLiteral("A420112.TXT")));
+    EXPECT_FALSE(QFile::exists(inst.outputFolder() + QStringLiteral("log_erro_A210112.dat")));
+    QFile log(inst.outputFolder() + QStringLiteral("log_erro_A420112.dat"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\r\n"), 1);
+}
+
 // The revenue file checks its codes against the installation's court table,
 // which knows 11120200 but not 17210102; a revenue sheet of the fixture has
 // no court code at all. So "all" now ends with errors.

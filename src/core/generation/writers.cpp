@@ -17,8 +17,8 @@ struct WriterEntry {
 // One entry a line, in the run's order.
 // clang-format off
 const WriterEntry kWriters[] = {
-    {CourtFile::Anx42, "A42", nullptr},
-    {CourtFile::Anx21, "A21", nullptr},
+    {CourtFile::Anx42, "A42", &Anx42},
+    {CourtFile::Anx21, "A21", &Anx21},
     {CourtFile::Des, "DES", &TXTDESBBAAS},
     {CourtFile::Rec, "REC", &TXTRECBBAAS},
     {CourtFile::Dpf, "DPF", &TXTDPFBBAAS},

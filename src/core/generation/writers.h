@@ -33,6 +33,8 @@ void TXTLICBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTSUPBBAA(GenerationContext &ctx, db::Connection &conexao);
 void TXTOBRA(GenerationContext &ctx, db::Connection &conexao);
+void Anx21(GenerationContext &ctx, db::Connection &conexao);
+void Anx42(GenerationContext &ctx, db::Connection &conexao);
 
 // Items a bidding participant won, as the bidding file lists them: runs of
 // consecutive numbers ("1-3;5;7-8"), "0" for none.
