@@ -4,6 +4,8 @@
 // budget units' law with HabilitaCampos / DesabilitaCampos.
 
 #include "db/firebird.h"
+#include "generation/generation_run.h"
+#include "interaction/scripted_interaction.h"
 #include "registers/db_controls.h"
 #include "registers/frmentidade.h"
 #include "registers/frmfundos.h"
@@ -17,10 +19,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -304,6 +308,8 @@ TEST_F(OrgaoRegisters, CourtCodeIsTypedInTheGridAndConfirmedOrCancelled)
         grid->selectRow(c.row);
         w->DBGrid1DblClick();
         ASSERT_TRUE(w->isEditMode());
+        EXPECT_EQ(grid->currentIndex().row(), c.row);
+        EXPECT_EQ(grid->currentIndex().column(), c.codeColumn); // typing goes to the code
         EXPECT_FALSE(button(*w, "Alterar")->isEnabled());
         EXPECT_EQ(button(*w, "Fechar")->text(), QStringLiteral("Cancela&r"));
         for (int col = 0; col < grid->model()->columnCount(); ++col)
@@ -386,6 +392,34 @@ TEST_F(OrgaoRegisters, ALockedDatabaseRefusesTheCodeThroughTrataErros)
         EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Alteração efetuada com Sucesso!")});
         EXPECT_EQ(scalar(QString::fromLatin1(c.stored)), QStringLiteral("9999"));
     }
+}
+
+TEST_F(OrgaoRegisters, AClearedEntityCodeStopsTheNextRun)
+{
+    {
+        TFrmEntidade w(env);
+        showActive(&w);
+        button(w, "Alterar")->click(); // the chamber, first by name
+        typeInCell(gridOf(w), 0, 1, QString());
+        button(w, "Confirmar")->click();
+        ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Alteração efetuada com Sucesso!")});
+    }
+    QTemporaryDir out;
+    ScriptedInteraction ui;
+    RunEnvironment runEnv;
+    runEnv.conexao = &s_db->connection();
+    runEnv.interaction = &ui;
+    RunInputs in;
+    in.entityText = QStringLiteral("0002 - CÂMARA MUNICIPAL DE SANTA LUZIA DO OESTE");
+    in.bimesterIndex = 1;
+    in.outputFolder = out.path() + u'/';
+    in.files = {CourtFile::Obras};
+    GenerationRun run(runEnv);
+    EXPECT_EQ(run.run(in), RunResult::Stopped);
+    EXPECT_TRUE(ui.texts().join(u'|').contains(
+        QStringLiteral("Código do Orgão QUORV não definido para a entidade")))
+        << ui.texts().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("OBRAS.TXT"))));
 }
 
 TEST_F(OrgaoRegisters, EntityRowsCannotBeAdded)

@@ -75,7 +75,7 @@ TFrmUnidadeOrcam::TFrmUnidadeOrcam(const RegisterEnvironment &env, QWidget *owne
     grid->setTabKeyNavigation(true);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { color: white; font-family: Arial, \"Liberation Sans\", "
+        "QHeaderView::section:horizontal { color: white; font-family: Arial, \"Liberation Sans\", "
         "\"DejaVu Sans\"; font-style: italic; border: none; border-right: 1px solid rgb(64, 128, "
         "128); padding: 2px 4px; background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 "
         "rgb(83, 166, 167), stop: 1 rgb(64, 128, 128)); }"));
@@ -90,6 +90,13 @@ TFrmUnidadeOrcam::TFrmUnidadeOrcam(const RegisterEnvironment &env, QWidget *owne
     });
     m_link->fitColumns();
 
+    // The locked edits still show the unit being looked at: dark text on
+    // the grey, not the faint text of a disabled edit.
+    for (DBEdit *e : findChildren<DBEdit *>()) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+        e->setPalette(p);
+    }
     m_binder = new FieldBinder(&table(), this);
     m_binder->bindAll(this);
     ui->DBEdit5->setValidator(new QRegularExpressionValidator(

@@ -812,6 +812,19 @@ void GridRegisterWindow::BTNALTERAClick()
         if (!table().isEmpty())
             table().edit();
     });
+    // Typing goes straight into the first column that can be edited.
+    const QModelIndex current = m_grid->currentIndex();
+    QAbstractItemModel *model = m_grid->model();
+    if (current.isValid() && !(model->flags(current) & Qt::ItemIsEditable)) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex cell = model->index(current.row(), c);
+            if (model->flags(cell) & Qt::ItemIsEditable) {
+                m_grid->selectionModel()->setCurrentIndex(cell,
+                                                          QItemSelectionModel::ClearAndSelect);
+                break;
+            }
+        }
+    }
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 
