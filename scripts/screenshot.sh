@@ -2,7 +2,7 @@
 # Builds the program if needed and saves a picture of the main window, or of
 # one register window over the tiny test database.
 # Usage: scripts/screenshot.sh [output.png] [--config FILE]   main window (default: build/screenshot.png)
-#        scripts/screenshot.sh output.png WINDOW [incluir]      a register or pick-list window
+#        scripts/screenshot.sh output.png WINDOW [incluir|alterar]  a register or pick-list window
 #   e.g. scripts/screenshot.sh cad.png TFrmCadObra incluir     (after pressing Incluir)
 set -euo pipefail
 cd "$(dirname "$0")/.."

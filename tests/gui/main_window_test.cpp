@@ -476,7 +476,8 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
     TFrmPrincipalquorv w;
     w.show();
     BoxRecorder boxes;
-    for (const char *name : {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "SbUnid"}) {
+    // Registers this version does not have yet.
+    for (const char *name : {"BTNREC", "BtnDeducao"}) {
         boxes.requests.clear();
         QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
                           Qt::LeftButton);
@@ -484,6 +485,17 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
         EXPECT_EQ(boxes.requests[0].text,
                   QStringLiteral("Cadastro ainda não disponível nesta versão."));
         EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Informação"));
+    }
+    // The entities, funds and budget units registers need the accounting
+    // connection (opening them over a database is tested with the windows).
+    for (const char *name : {"BTNENT", "SpeedButton2", "SbUnid"}) {
+        boxes.requests.clear();
+        QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+        ASSERT_EQ(boxes.requests.size(), 1) << name;
+        EXPECT_EQ(boxes.requests[0].text,
+                  QStringLiteral("Não há conexão com a base de dados da contabilidade!!!"));
+        EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Erro"));
     }
 
     boxes.requests.clear();

@@ -147,6 +147,8 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
         default:
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
+    case MaxLengthRole:
+        return def.type == FieldType::String ? def.size : 0;
     default:
         return {};
     }

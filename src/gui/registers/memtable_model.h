@@ -24,6 +24,8 @@ class MemTableModel : public QAbstractTableModel
 public:
     // 1-based position of the row in the table, for the row painting.
     static constexpr int RecordNumberRole = Qt::UserRole + 1;
+    // Characters a text field holds (0: no limit), for the cell editor.
+    static constexpr int MaxLengthRole = Qt::UserRole + 2;
 
     explicit MemTableModel(MemTable *table, QObject *parent = nullptr);
 

@@ -5,9 +5,12 @@
 #include "registers/frmaditobra.h"
 #include "registers/frmcadobra.h"
 #include "registers/frmcontratoobra.h"
+#include "registers/frmentidade.h"
+#include "registers/frmfundos.h"
 #include "registers/frmloccontobra.h"
 #include "registers/frmlocempresa.h"
 #include "registers/frmlocobra.h"
+#include "registers/frmunidadeorcam.h"
 #include "registers/transaction_descriptor.h"
 #include "registers/works_tables.h"
 
@@ -59,6 +62,12 @@ int captureRegisterWindowFromEnvironment()
             window = std::make_unique<TFrmAcompObra>(env);
         else if (name == u"TFrmAditObra")
             window = std::make_unique<TFrmAditObra>(env);
+        else if (name == u"TFrmEntidade")
+            window = std::make_unique<TFrmEntidade>(env);
+        else if (name == u"TFrmFundos")
+            window = std::make_unique<TFrmFundos>(env);
+        else if (name == u"TFrmUnidadeOrcam")
+            window = std::make_unique<TFrmUnidadeOrcam>(env);
         else if (name == u"TFrmLocEmpresa")
             pick(new TFrmLocEmpresa(env), works::kSelectEmpresas);
         else if (name == u"TFrmLocObra")
@@ -74,9 +83,18 @@ int captureRegisterWindowFromEnvironment()
         return 1;
     }
     window->show();
-    if (qEnvironmentVariable("QUORV8_SCREENSHOT_MODE") == u"incluir") {
+    const QString mode = qEnvironmentVariable("QUORV8_SCREENSHOT_MODE");
+    if (mode == u"incluir") {
         if (auto *incluir = window->findChild<QAbstractButton *>(QStringLiteral("RzBitBtn1")))
             incluir->click();
+    } else if (mode == u"alterar") {
+        // The Alterar button of whichever kind of register window this is.
+        for (const char *alterar : {"BTNALTERA", "Alterar", "btnalterar"}) {
+            if (auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(alterar))) {
+                b->click();
+                break;
+            }
+        }
     }
     int result = 0;
     QTimer::singleShot(600, window.get(), [&] {

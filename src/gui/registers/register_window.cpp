@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -144,12 +145,17 @@ QIcon lookupIcon()
     return QIcon(pm);
 }
 
+template <typename T> T *required(QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qFatal("register window %s lacks %s", qPrintable(window->objectName()), qPrintable(name));
+    return found;
+}
+
 template <typename T> T *required(QWidget *window, const char *name)
 {
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("register window %s lacks %s", qPrintable(window->objectName()), name);
-    return found;
+    return required<T>(window, QString::fromLatin1(name));
 }
 
 } // namespace
@@ -181,6 +187,13 @@ bool guarded(QWidget *parent, const std::function<void()> &handler)
         error(parent, QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void showTrataErros(QWidget *parent, const QString &errorText,
+                    const std::function<LockStatus()> &readLock)
+{
+    BoxInteraction ui(parent);
+    TrataErros(errorText, ui, readLock);
 }
 
 // ---- title strip
@@ -347,6 +360,16 @@ QHeaderView::section { background: rgb(226, 232, 232); border: none;
     }
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 // ---- pick-list window
@@ -724,16 +747,14 @@ void GridRegisterWindow::initGrid(GridRegisterSettings settings)
                                             m_settings.tableName);
     m_data->setKeyFields(m_settings.keyFields);
     if (m_settings.reconcileToTrataErros) {
-        m_data->provider().setReconcileErrorHandler([this](const ApplyError &e) {
-            BoxInteraction ui(this);
-            TrataErros(e.message, ui, m_lockReader);
-        });
+        m_data->provider().setReconcileErrorHandler(
+            [this](const ApplyError &e) { showTrataErros(this, e.message, m_lockReader); });
     }
     applyRegisterLook(this);
 
-    m_altera = required<QAbstractButton>(this, "BTNALTERA");
-    m_confirma = required<QAbstractButton>(this, "BtnConfirma");
-    m_fechar = required<QAbstractButton>(this, "BtnFechar");
+    m_altera = required<QAbstractButton>(this, m_settings.alterarButton);
+    m_confirma = required<QAbstractButton>(this, m_settings.confirmarButton);
+    m_fechar = required<QAbstractButton>(this, m_settings.fecharButton);
     m_pesquisa = findChild<QAbstractButton *>(QStringLiteral("BtnPesquisa"));
     m_grid = required<QTableView>(this, "DBGrid1");
 
@@ -791,6 +812,19 @@ void GridRegisterWindow::BTNALTERAClick()
         if (!table().isEmpty())
             table().edit();
     });
+    // Typing goes straight into the first column that can be edited.
+    const QModelIndex current = m_grid->currentIndex();
+    QAbstractItemModel *model = m_grid->model();
+    if (current.isValid() && !(model->flags(current) & Qt::ItemIsEditable)) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex cell = model->index(current.row(), c);
+            if (model->flags(cell) & Qt::ItemIsEditable) {
+                m_grid->selectionModel()->setCurrentIndex(cell,
+                                                          QItemSelectionModel::ClearAndSelect);
+                break;
+            }
+        }
+    }
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 

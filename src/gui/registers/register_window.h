@@ -56,6 +56,10 @@ int execDialog(QDialog *dialog);
 // box instead of ending the program. Returns false after an error.
 bool guarded(QWidget *parent, const std::function<void()> &handler);
 
+// TrataErros with its boxes shown over `parent`.
+void showTrataErros(QWidget *parent, const QString &errorText,
+                    const std::function<LockStatus()> &readLock);
+
 // The 25-pixel strip with the window's title, white bold on a teal-to-black
 // gradient.
 class TitleStrip : public QWidget
@@ -100,6 +104,9 @@ private:
 
 // Applies the look of the register windows (fonts, buttons, grid).
 void applyRegisterLook(QDialog *window);
+
+// Moves a window to the middle of the screen it is shown on.
+void centreOnScreen(QWidget *window);
 
 // A modal look-up list with Confirmar (OK) and Cancelar (Cancel, also Esc).
 // The caller sets the command text and opens the data before showing it.
@@ -234,13 +241,17 @@ struct GridRegisterSettings {
     bool doubleClickAlters = false;
     // Send each refused row's database message to TrataErros.
     bool reconcileToTrataErros = false;
-    // Rows cannot be added from the grid; an insert is cancelled at once.
     RowColors colors = RowColors::entidades();
+    // Object names of the buttons.
+    QString alterarButton = QStringLiteral("BTNALTERA");
+    QString confirmarButton = QStringLiteral("BtnConfirma");
+    QString fecharButton = QStringLiteral("BtnFechar");
 };
 
 // Editing in the grid itself: Alterar (BTNALTERA) on top, Confirmar
-// (BtnConfirma) and Fechar (BtnFechar) below, an optional search button
-// (BtnPesquisa) that F1 in the grid presses.
+// (BtnConfirma) and Fechar (BtnFechar) below, unless the settings name them
+// otherwise; an optional search button (BtnPesquisa) that F1 in the grid
+// presses. Rows cannot be added from the grid.
 class GridRegisterWindow : public QDialog
 {
     Q_OBJECT

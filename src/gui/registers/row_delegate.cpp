@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace quorv8::gui
@@ -74,6 +75,16 @@ void RegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+QWidget *RegisterRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const int maxLength = index.data(MemTableModel::MaxLengthRole).toInt();
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && maxLength > 0)
+        line->setMaxLength(maxLength);
+    return editor;
 }
 
 } // namespace quorv8::gui

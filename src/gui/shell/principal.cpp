@@ -5,7 +5,10 @@
 #include "registers/frmaditobra.h"
 #include "registers/frmcadobra.h"
 #include "registers/frmcontratoobra.h"
+#include "registers/frmentidade.h"
+#include "registers/frmfundos.h"
 #include "registers/frmimpsiai.h"
+#include "registers/frmunidadeorcam.h"
 #include "registers/transaction_descriptor.h"
 #include "shell/artwork.h"
 #include "shell/config.h"
@@ -512,12 +515,12 @@ void TFrmPrincipalquorv::notYetAvailable()
 
 void TFrmPrincipalquorv::btnentClick()
 {
-    notYetAvailable();
+    openRegister<TFrmEntidade>();
 }
 
 void TFrmPrincipalquorv::SpeedButton2Click()
 {
-    notYetAvailable();
+    openRegister<TFrmFundos>();
 }
 
 void TFrmPrincipalquorv::btnrecClick()
@@ -579,7 +582,7 @@ void TFrmPrincipalquorv::BtnImportaClick()
 
 void TFrmPrincipalquorv::SbUnidClick()
 {
-    notYetAvailable();
+    openRegister<TFrmUnidadeOrcam>();
 }
 
 void TFrmPrincipalquorv::SpeedButton1Click()
