@@ -8,6 +8,7 @@
 #include "generation/writers.h"
 #include "interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
+#include "support/golden_file.h"
 #include "support/qt_printers.h"
 #include "text/cp1252.h"
 
@@ -19,32 +20,15 @@
 #include <gtest/gtest.h>
 
 using namespace quorv8;
+using quorv8::test::expectGolden;
+using quorv8::test::goldenPath;
+using quorv8::test::readAll;
+using quorv8::test::records;
 
 namespace
 {
 
 const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-QString goldenPath(const QString &name)
-{
-    return QStringLiteral(QUORV8_TEST_DATA_DIR "/generation/") + name;
-}
-
-QStringList records(const QByteArray &file)
-{
-    const QString text = fromCp1252(file);
-    if (!text.endsWith(QStringLiteral("\r\n")))
-        return {};
-    return text.chopped(2).split(QStringLiteral("\r\n"));
-}
 
 QStringList recordsOfType(const QStringList &all, QChar type)
 {
@@ -105,19 +89,6 @@ protected:
 
     QString file(const QString &name) const { return out.filePath(name); }
     QStringList fileRecords(const QString &name) const { return records(readAll(file(name))); }
-
-    // Compares the file with the stored one; QUORV8_UPDATE_GOLDEN=1 rewrites it.
-    void expectGolden(const QString &produced, const QString &golden)
-    {
-        const QByteArray actual = readAll(produced);
-        ASSERT_FALSE(actual.isEmpty()) << produced.toStdString();
-        if (qEnvironmentVariableIsSet("QUORV8_UPDATE_GOLDEN")) {
-            QFile f(goldenPath(golden));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(actual);
-        }
-        EXPECT_EQ(actual, readAll(goldenPath(golden))) << golden.toStdString();
-    }
 
     static test::TempDatabase *s_db;
     QTemporaryDir out;

@@ -5,6 +5,7 @@
 #include "generation/generation_run.h"
 #include "interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
+#include "support/golden_file.h"
 #include "support/qt_printers.h"
 #include "text/cp1252.h"
 
@@ -14,24 +15,15 @@
 #include <gtest/gtest.h>
 
 using namespace quorv8;
+using quorv8::test::expectGolden;
+using quorv8::test::goldenPath;
+using quorv8::test::readAll;
+using quorv8::test::records;
 
 namespace
 {
 
 const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-QString goldenPath(const QString &name)
-{
-    return QStringLiteral(QUORV8_TEST_DATA_DIR "/generation/") + name;
-}
 
 QStringList recordsOf(const QByteArray &bytes)
 {

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "text/cp1252.h"
 
+#include "support/golden_file.h"
 #include "support/qt_printers.h"
 #include <QDir>
 #include <QFile>
@@ -18,17 +19,13 @@
 #include <unistd.h>
 
 using namespace quorv8;
+using quorv8::test::expectGolden;
+using quorv8::test::goldenPath;
+using quorv8::test::readAll;
+using quorv8::test::records;
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

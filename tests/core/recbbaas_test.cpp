@@ -7,6 +7,7 @@
 #include "generation/generation_run.h"
 #include "interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
+#include "support/golden_file.h"
 #include "support/qt_printers.h"
 #include "text/cp1252.h"
 
@@ -15,24 +16,15 @@
 #include <gtest/gtest.h>
 
 using namespace quorv8;
+using quorv8::test::expectGolden;
+using quorv8::test::goldenPath;
+using quorv8::test::readAll;
+using quorv8::test::records;
 
 namespace
 {
 
 const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-QString goldenPath(const QString &name)
-{
-    return QStringLiteral(QUORV8_TEST_DATA_DIR "/generation/") + name;
-}
 
 // Extra rows on top of the tiny fixture.
 const char *const kExtraRows =
@@ -98,18 +90,6 @@ protected:
         env.clock = [] { return kClock; };
         GenerationRun run(env);
         return run.run(inputs);
-    }
-
-    void expectGolden(const QString &produced, const QString &golden)
-    {
-        const QByteArray actual = readAll(produced);
-        ASSERT_FALSE(actual.isEmpty()) << produced.toStdString();
-        if (qEnvironmentVariableIsSet("QUORV8_UPDATE_GOLDEN")) {
-            QFile f(goldenPath(golden));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(actual);
-        }
-        EXPECT_EQ(actual, readAll(goldenPath(golden))) << golden.toStdString();
     }
 
     void expectFileAndLog(const RunInputs &in, const QString &suffix)
