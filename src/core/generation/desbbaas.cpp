@@ -88,20 +88,6 @@ QString text(const std::optional<QString> &v)
     return v ? cleanText(*v) : QString();
 }
 
-void step(GenerationContext &ctx, int &p1, int p1Max)
-{
-    if (!ctx.interaction)
-        return;
-    ctx.interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
-    ctx.interaction->processEvents();
-}
-
-void processEvents(GenerationContext &ctx)
-{
-    if (ctx.interaction)
-        ctx.interaction->processEvents();
-}
-
 } // namespace
 
 void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
@@ -148,7 +134,7 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
     const int p1Max = static_cast<int>(classes.size()) + 2;
 
     out.writeRecord(headerRecord(ctx, QStringLiteral("0DESPESA"), 10));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     ++ctx.SeqRegistro;
 
     // Programs, projects/activities and budget units named by the sheets.
@@ -164,7 +150,7 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
         q.execute(p);
         while (q.next()) {
             out.writeRecord(record(q));
-            processEvents(ctx);
+            ctx.processEvents();
             ++ctx.SeqRegistro;
         }
     };
@@ -329,11 +315,11 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
                                sequenceField(ctx.SeqRegistro);
         out.writeRecord(record);
         ++ctx.SeqRegistro;
-        step(ctx, p1, p1Max);
+        ctx.step(p1, p1Max);
     }
 
     out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     out.FECHA_ARQ();
 }
 

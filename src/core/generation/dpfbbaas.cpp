@@ -63,14 +63,6 @@ QString tipoExpr(QChar alias)
         .arg(alias);
 }
 
-void step(GenerationContext &ctx, int &p1, int p1Max)
-{
-    if (!ctx.interaction)
-        return;
-    ctx.interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
-    ctx.interaction->processEvents();
-}
-
 } // namespace
 
 void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
@@ -121,7 +113,7 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
     const int p1Max = static_cast<int>(groups.size()) + 2;
 
     out.writeRecord(headerRecord(ctx, QStringLiteral("0DESPFUNC"), 10));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     ++ctx.SeqRegistro;
 
     // Appropriations, commitments and settlements: one pass of DESPESA_NIVEL.
@@ -198,12 +190,12 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
         record += amountField(rpnproc) + TamString(cleanText(g.tipo), 1) + Vazio(43) +
                   sequenceField(ctx.SeqRegistro);
         out.writeRecord(record);
-        step(ctx, p1, p1Max);
+        ctx.step(p1, p1Max);
         ++ctx.SeqRegistro;
     }
 
     out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     out.FECHA_ARQ();
 }
 

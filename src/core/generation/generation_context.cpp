@@ -1,5 +1,7 @@
 #include "generation/generation_context.h"
 
+#include "interaction/interaction.h"
+
 namespace quorv8
 {
 
@@ -12,6 +14,20 @@ QString localFolderPath(const QString &edtLocal)
     if (!path.isEmpty() && !path.endsWith(u'/') && !path.endsWith(u'\\'))
         path += u'/';
     return path;
+}
+
+void GenerationContext::step(int &p1, int p1Max) const
+{
+    if (!interaction)
+        return;
+    interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
+    interaction->processEvents();
+}
+
+void GenerationContext::processEvents() const
+{
+    if (interaction)
+        interaction->processEvents();
 }
 
 } // namespace quorv8

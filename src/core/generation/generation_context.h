@@ -51,6 +51,11 @@ struct GenerationContext {
     const MemTable *revenueCodes = nullptr;
 
     QString folder() const { return localFolderPath(outputFolder); }
+    // One more record of the current file done: advances its progress bar
+    // (p1 of p1Max) and keeps the window alive.
+    void step(int &p1, int p1Max) const;
+    // Keeps the window alive between records that do not count for progress.
+    void processEvents() const;
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };
 

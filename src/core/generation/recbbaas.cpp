@@ -51,20 +51,6 @@ QHash<QString, QString> courtCodes(const MemTable *table)
     return codes;
 }
 
-void step(GenerationContext &ctx, int &p1, int p1Max)
-{
-    if (!ctx.interaction)
-        return;
-    ctx.interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
-    ctx.interaction->processEvents();
-}
-
-void processEvents(GenerationContext &ctx)
-{
-    if (ctx.interaction)
-        ctx.interaction->processEvents();
-}
-
 } // namespace
 
 void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
@@ -171,7 +157,7 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
     const int p1Max = static_cast<int>(rows.size()) + 2;
 
     out.writeRecord(headerRecord(ctx, QStringLiteral("0RECEITA"), 10));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     ++ctx.SeqRegistro;
 
     // Fund sources of the revenue and of the deductions.
@@ -213,7 +199,7 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
             out.writeRecord(QStringLiteral("1") + TamString(cleanText(q.value(0).toString()), 3) +
                             TamString(cleanText(q.value(1).toString()), 255) + Vazio(11) +
                             sequenceField(ctx.SeqRegistro));
-            processEvents(ctx);
+            ctx.processEvents();
             ++ctx.SeqRegistro;
         }
     }
@@ -250,12 +236,12 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
                         amountField(r.prevAtual) + amountField(r.realizBim) +
                         amountField(r.realizExerc) + TamString(fonte, 3) + Vazio(80) +
                         sequenceField(ctx.SeqRegistro));
-        step(ctx, p1, p1Max);
+        ctx.step(p1, p1Max);
         ++ctx.SeqRegistro;
     }
 
     out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    step(ctx, p1, p1Max);
+    ctx.step(p1, p1Max);
     out.FECHA_ARQ();
 }
 

@@ -62,16 +62,9 @@ private:
     {
         m_out.writeRecord(record);
         ++m_ctx.SeqRegistro;
-        if (m_ctx.interaction)
-            m_ctx.interaction->processEvents();
+        m_ctx.processEvents();
     }
-    void step()
-    {
-        if (!m_ctx.interaction)
-            return;
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, ++m_p1, m_p1Max);
-        m_ctx.interaction->processEvents();
-    }
+    void step() { m_ctx.step(m_p1, m_p1Max); }
     void log(const QString &reg, const QString &tabela, const QString &campo)
     {
         Log_erro(m_ctx, m_nome, reg, m_ctx.SeqRegistro, tabela, campo, 1);
