@@ -6,12 +6,12 @@
 //   QUORV8_BENCH_CONFIG=/tmp/big/zuvo.ini build/bench/desbbaas_bench
 // Peak memory is reported as the process's maximum resident set.
 
-#include "db/firebird.h"
-#include "generation/generation_context.h"
-#include "generation/periodo.h"
-#include "generation/writers.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/periodo.h"
+#include "core/generation/writers.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

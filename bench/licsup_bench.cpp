@@ -3,11 +3,11 @@
 //   quorv8 demo --dir /tmp/demo        (or quorv8 sample --dir /tmp/big --scale 50)
 //   QUORV8_BENCH_CONFIG=/tmp/demo/zuvo.ini build/bench/licsup_bench
 
-#include "db/firebird.h"
-#include "generation/generation_context.h"
-#include "generation/writers.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/writers.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

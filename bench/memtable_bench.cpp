@@ -4,8 +4,8 @@
 // runs (QUORV8_BENCH_STATEMENT=/some/path.xml) and run one benchmark per
 // process (--benchmark_filter).
 
-#include "data/memtable.h"
-#include "data/xml_data_file.h"
+#include "core/data/memtable.h"
+#include "core/data/xml_data_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

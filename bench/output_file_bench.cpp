@@ -1,9 +1,9 @@
 // Cost of encoding and writing court records: each record is flushed on its
 // own, so this is the floor of a writer's time per record.
 
-#include "generation/generation_context.h"
-#include "generation/output_file.h"
-#include "generation/record_encoding.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/output_file.h"
+#include "core/generation/record_encoding.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

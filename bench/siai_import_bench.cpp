@@ -5,12 +5,12 @@
 //
 //   build/bench/siai_import_bench
 
-#include "data/memtable.h"
-#include "db/firebird.h"
-#include "interaction/scripted_interaction.h"
-#include "shell/config.h"
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/data/memtable.h"
+#include "core/db/firebird.h"
+#include "core/interaction/scripted_interaction.h"
+#include "core/shell/config.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // once per classification joined with the sheets, so one pass is what
 // counts. The database is built once per process (a few seconds).
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "cli.h"
-#include "registers/register_screenshot.h"
-#include "shell/config.h"
-#include "shell/principal.h"
+#include "cli/cli.h"
+#include "gui/registers/register_screenshot.h"
+#include "core/shell/config.h"
+#include "gui/shell/principal.h"
 
 #include <QApplication>
 #include <QCoreApplication>

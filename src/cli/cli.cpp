@@ -1,7 +1,7 @@
-#include "cli.h"
-#include "commands.h"
+#include "cli/cli.h"
+#include "cli/commands.h"
 
-#include "shell/config.h"
+#include "core/shell/config.h"
 
 #include <QTextStream>
 

@@ -1,4 +1,4 @@
-#include "cli_interaction.h"
+#include "cli/cli_interaction.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "commands.h"
+#include "cli/commands.h"
 
 #include "sample/sample.h"
-#include "shell/config.h"
+#include "core/shell/config.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "cli_interaction.h"
-#include "commands.h"
+#include "cli/cli_interaction.h"
+#include "cli/commands.h"
 
-#include "generation/generation_run.h"
-#include "generation/writers.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
-#include "shell/sessao.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/generation/generation_run.h"
+#include "core/generation/writers.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
+#include "core/shell/sessao.h"
+#include "core/siai_import/siai_import_phase.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 
 #include <QDir>
 #include <QFileInfo>

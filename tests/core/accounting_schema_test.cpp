@@ -4,7 +4,7 @@
 // rules the program relies on (work codes, maintenance lock, constraint
 // names the error translator looks for).
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 

@@ -3,12 +3,12 @@
 // files and logs compared with stored ones, every record's length, the
 // movement identifiers, and the authoriser look-up.
 
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

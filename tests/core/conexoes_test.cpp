@@ -1,5 +1,5 @@
-#include "shell/conexoes.h"
-#include "shell/config.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"

@@ -2,13 +2,13 @@
 // (tiny.sql plus the rows of empbbaa_extra.sql): whole files and logs
 // compared with stored ones, the record layout, and the document checks.
 
-#include "generation/documento.h"
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
+#include "core/generation/documento.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

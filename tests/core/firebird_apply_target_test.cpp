@@ -2,9 +2,9 @@
 // database through FirebirdApplyTarget, and tables filled from Firebird
 // queries.
 
-#include "data/firebird_apply_target.h"
-#include "data/provider.h"
-#include "db/firebird.h"
+#include "core/data/firebird_apply_target.h"
+#include "core/data/provider.h"
+#include "core/db/firebird.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 

@@ -1,7 +1,7 @@
-#include "db/connection_errors.h"
-#include "db/firebird.h"
+#include "core/db/connection_errors.h"
+#include "core/db/firebird.h"
 #include "support/firebird_fixture.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "shell/funcoes.h"
+#include "core/shell/funcoes.h"
 #include "support/temp_dir.h"
 
 #include <QDeadlineTimer>

@@ -1,10 +1,10 @@
 // The run's checks, in their order, with their texts and the control that
 // gets the focus; each stops the run before anything is written.
 
-#include "db/firebird.h"
-#include "generation/generation_context.h"
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 

@@ -3,14 +3,14 @@
 // files and logs compared with stored ones, record lengths, and the cases
 // the court reads differently from the database.
 
-#include "generation/generation_run.h"
-#include "generation/record_encoding.h"
-#include "generation/writers.h"
-#include "interaction/scripted_interaction.h"
+#include "core/generation/generation_run.h"
+#include "core/generation/record_encoding.h"
+#include "core/generation/writers.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QHash>

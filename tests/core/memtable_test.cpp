@@ -1,4 +1,4 @@
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The works file OBRAS, end to end from a small accounting database: whole
 // files compared with stored ones, and the edges of its selection.
 
-#include "db/firebird.h"
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QDir>
 #include <QFile>

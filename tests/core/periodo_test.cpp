@@ -1,4 +1,4 @@
-#include "generation/periodo.h"
+#include "core/generation/periodo.h"
 
 #include "support/qt_printers.h"
 

@@ -1,5 +1,5 @@
-#include "data/provider.h"
-#include "data/sql_apply_target.h"
+#include "core/data/provider.h"
+#include "core/data/sql_apply_target.h"
 #include "support/temp_dir.h"
 
 #include <QSqlError>

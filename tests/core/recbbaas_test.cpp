@@ -2,14 +2,14 @@
 // scheme 97 and, with deduction rows of their own, scheme 95: whole files
 // and logs compared with stored ones.
 
-#include "data/memtable.h"
-#include "db/firebird.h"
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
+#include "core/data/memtable.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // edits, the table read from the accounting database, applying with the
 // register transaction, and the one-row key check.
 
-#include "data/data_error.h"
-#include "db/firebird.h"
-#include "registers/field_text.h"
-#include "registers/register_data.h"
-#include "registers/transaction_descriptor.h"
-#include "registers/works_tables.h"
+#include "core/data/data_error.h"
+#include "core/db/firebird.h"
+#include "core/registers/field_text.h"
+#include "core/registers/register_data.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/registers/works_tables.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 

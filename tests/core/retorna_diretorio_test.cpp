@@ -1,7 +1,7 @@
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 #include "support/temp_dir.h"
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 // importers read and agree with the databases, and the same seed gives the
 // same data.
 
-#include "data/memtable.h"
-#include "data/xml_data_file.h"
-#include "db/firebird.h"
+#include "core/data/memtable.h"
+#include "core/data/xml_data_file.h"
+#include "core/db/firebird.h"
 #include "sample/sample.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 

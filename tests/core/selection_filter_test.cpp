@@ -1,4 +1,4 @@
-#include "generation/selection_filter.h"
+#include "core/generation/selection_filter.h"
 
 #include "support/qt_printers.h"
 #include <QSqlDatabase>

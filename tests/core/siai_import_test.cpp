@@ -3,9 +3,9 @@
 // question, one transaction per block) and the values of Anexos 03, 05, 06,
 // 07, 11, 12, 16 and 26, against the SQLite stand-in and a small accounting database.
 
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
+#include "core/siai_import/siai_import_phase.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 #include "support/siai_fixture.h"

@@ -3,10 +3,10 @@
 // for the Access driver, so the whole import runs through unixODBC and Qt's
 // ODBC driver.
 
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/siai_link.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/siai_link.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 #include "support/siai_fixture.h"

@@ -2,7 +2,7 @@
 // through Qt's SQLite driver, and the field lists carry the lines the
 // importers look up, in the order they rely on.
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 #include "support/qt_printers.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "interaction/scripted_interaction.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/trata_erros.h"
+#include "core/interaction/scripted_interaction.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/trata_erros.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 

@@ -1,9 +1,9 @@
 // Data-aware controls bound to the current row of an in-memory table.
 
-#include "registers/db_controls.h"
-#include "registers/field_binder.h"
-#include "registers/memtable_model.h"
-#include "shell/message_box.h"
+#include "gui/registers/db_controls.h"
+#include "gui/registers/field_binder.h"
+#include "gui/registers/memtable_model.h"
+#include "gui/shell/message_box.h"
 #include "support/qt_printers.h"
 
 #include <QDialog>

@@ -1,13 +1,13 @@
 // The SIAI location window: it shows and stores the path of the fiscal year
 // and CNPJ that CADCLI holds, in the configuration file's SIAI section.
 
-#include "generation/generation_context.h"
-#include "interaction/scripted_interaction.h"
-#include "registers/frmimpsiai.h"
-#include "shell/config.h"
-#include "shell/message_box.h"
-#include "shell/principal.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/generation/generation_context.h"
+#include "core/interaction/scripted_interaction.h"
+#include "gui/registers/frmimpsiai.h"
+#include "core/shell/config.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/principal.h"
+#include "core/siai_import/siai_import_phase.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"

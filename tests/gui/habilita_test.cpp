@@ -1,8 +1,8 @@
 // abilita / desabilita and HabilitaCampos / DesabilitaCampos over a window
 // holding one control of every kind they know.
 
-#include "registers/db_controls.h"
-#include "registers/habilita.h"
+#include "gui/registers/db_controls.h"
+#include "gui/registers/habilita.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The main window wired to the core: what the first show loads, and a run
 // started from the Gerar button, including one that fails half-way.
 
-#include "shell/gui_interaction.h"
-#include "shell/main_controller.h"
-#include "shell/message_box.h"
-#include "shell/principal.h"
+#include "gui/shell/gui_interaction.h"
+#include "gui/shell/main_controller.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/principal.h"
 #include "support/installation.h"
 #include "support/qt_printers.h"
 

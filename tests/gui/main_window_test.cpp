@@ -1,9 +1,9 @@
-#include "shell/artwork.h"
-#include "shell/gui_interaction.h"
-#include "shell/message_box.h"
-#include "shell/principal.h"
-#include "shell/scrolling_label.h"
-#include "shell/uaguardevista.h"
+#include "gui/shell/artwork.h"
+#include "gui/shell/gui_interaction.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/principal.h"
+#include "gui/shell/scrolling_label.h"
+#include "gui/shell/uaguardevista.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>

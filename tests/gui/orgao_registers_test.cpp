@@ -3,17 +3,17 @@
 // the grid and written, cancelled, refused by a locked database, and the
 // budget units' law with HabilitaCampos / DesabilitaCampos.
 
-#include "db/firebird.h"
-#include "generation/generation_run.h"
-#include "interaction/scripted_interaction.h"
-#include "registers/db_controls.h"
-#include "registers/frmentidade.h"
-#include "registers/frmfundos.h"
-#include "registers/frmunidadeorcam.h"
-#include "registers/transaction_descriptor.h"
-#include "shell/message_box.h"
-#include "shell/principal.h"
-#include "shell/trata_erros.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_run.h"
+#include "core/interaction/scripted_interaction.h"
+#include "gui/registers/db_controls.h"
+#include "gui/registers/frmentidade.h"
+#include "gui/registers/frmfundos.h"
+#include "gui/registers/frmunidadeorcam.h"
+#include "core/registers/transaction_descriptor.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/principal.h"
+#include "core/shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 

@@ -1,6 +1,6 @@
 #include "support/golden_file.h"
 
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

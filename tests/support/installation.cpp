@@ -1,9 +1,9 @@
 #include "support/installation.h"
 
-#include "data/memtable.h"
-#include "data/xml_data_file.h"
-#include "db/firebird.h"
-#include "shell/config.h"
+#include "core/data/memtable.h"
+#include "core/data/xml_data_file.h"
+#include "core/db/firebird.h"
+#include "core/shell/config.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "support/siai_fixture.h"
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 
-#include "shell/config.h"
+#include "core/shell/config.h"
 #include "support/temp_dir.h"
 
 #include <QAtomicInt>

@@ -1,7 +1,7 @@
-#include "data/field.h"
+#include "core/data/field.h"
 
-#include "data/data_error.h"
-#include "db/decimal.h"
+#include "core/data/data_error.h"
+#include "core/db/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "data/filter_expression.h"
+#include "core/data/filter_expression.h"
 
-#include "data/data_error.h"
-#include "db/decimal.h"
+#include "core/data/data_error.h"
+#include "core/db/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/field.h"
+#include "core/data/field.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "data/firebird_apply_target.h"
+#include "core/data/firebird_apply_target.h"
 
 namespace quorv8
 {

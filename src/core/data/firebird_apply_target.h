@@ -3,8 +3,8 @@
 // The Firebird side of the in-memory table chain: filling a table from a
 // query of the accounting database and writing its change log back.
 
-#include "data/provider.h"
-#include "db/firebird.h"
+#include "core/data/provider.h"
+#include "core/db/firebird.h"
 
 #include <QHash>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 
-#include "data/xml_data_file.h"
+#include "core/data/xml_data_file.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/data_error.h"
-#include "data/field.h"
-#include "data/filter_expression.h"
-#include "db/decimal.h"
+#include "core/data/data_error.h"
+#include "core/data/field.h"
+#include "core/data/filter_expression.h"
+#include "core/db/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

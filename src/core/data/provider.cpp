@@ -1,4 +1,4 @@
-#include "data/provider.h"
+#include "core/data/provider.h"
 
 #include <QRegularExpression>
 #include <QSet>

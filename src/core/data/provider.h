@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 
 #include <QString>
 #include <QStringList>

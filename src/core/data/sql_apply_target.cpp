@@ -1,4 +1,4 @@
-#include "data/sql_apply_target.h"
+#include "core/data/sql_apply_target.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

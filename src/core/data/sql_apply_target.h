@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/provider.h"
+#include "core/data/provider.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
-#include "data/xml_data_file.h"
+#include "core/data/xml_data_file.h"
 
-#include "data/data_error.h"
-#include "data/memtable.h"
-#include "text/cp1252.h"
+#include "core/data/data_error.h"
+#include "core/data/memtable.h"
+#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "db/connection_errors.h"
+#include "core/db/connection_errors.h"
 
 #include <ibase.h>
 

@@ -1,4 +1,4 @@
-#include "db/decimal.h"
+#include "core/db/decimal.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 // character set is WIN1252 unless told otherwise; NUMERIC and DECIMAL come
 // back exact as Decimal.
 
-#include "db/decimal.h"
+#include "core/db/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "generation/autorizador.h"
+#include "core/generation/autorizador.h"
 
 #include <QDate>
 

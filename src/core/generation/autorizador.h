@@ -2,7 +2,7 @@
 
 // Who authorises the expenses of a budget unit on a given day.
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 
 #include <QString>
 

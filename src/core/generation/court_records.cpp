@@ -1,7 +1,7 @@
-#include "generation/court_records.h"
+#include "core/generation/court_records.h"
 
-#include "generation/generation_context.h"
-#include "generation/record_encoding.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/record_encoding.h"
 
 namespace quorv8
 {

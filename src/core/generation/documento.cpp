@@ -1,4 +1,4 @@
-#include "generation/documento.h"
+#include "core/generation/documento.h"
 
 namespace quorv8
 {

@@ -1,9 +1,9 @@
-#include "generation/error_log.h"
+#include "core/generation/error_log.h"
 
-#include "generation/file_error.h"
-#include "generation/generation_context.h"
-#include "generation/record_encoding.h"
-#include "text/cp1252.h"
+#include "core/generation/file_error.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/record_encoding.h"
+#include "core/text/cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "generation/file_error.h"
+#include "core/generation/file_error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "generation/generation_context.h"
+#include "core/generation/generation_context.h"
 
-#include "interaction/interaction.h"
+#include "core/interaction/interaction.h"
 
 namespace quorv8
 {

@@ -2,7 +2,7 @@
 
 // The state one generation run shares between its writers.
 
-#include "generation/selection_filter.h"
+#include "core/generation/selection_filter.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "generation/generation_run.h"
+#include "core/generation/generation_run.h"
 
-#include "db/firebird.h"
-#include "generation/file_error.h"
-#include "generation/generation_context.h"
-#include "generation/periodo.h"
-#include "generation/selection_filter.h"
-#include "interaction/interaction.h"
+#include "core/db/firebird.h"
+#include "core/generation/file_error.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/periodo.h"
+#include "core/generation/selection_filter.h"
+#include "core/interaction/interaction.h"
 
 #include <exception>
 

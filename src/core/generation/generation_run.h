@@ -4,7 +4,7 @@
 // command line alike: checks, period and entity or fund, the court files in
 // their order, the annex imports, and the final box.
 
-#include "generation/writers.h"
+#include "core/generation/writers.h"
 
 #include <QDateTime>
 #include <QList>

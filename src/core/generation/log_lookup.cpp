@@ -1,4 +1,4 @@
-#include "generation/log_lookup.h"
+#include "core/generation/log_lookup.h"
 
 #include <QDir>
 #include <QFileInfo>

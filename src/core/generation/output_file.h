@@ -3,7 +3,7 @@
 // One court file being written: created, filled record by record, closed
 // and shown in the file list.
 
-#include "interaction/interaction.h"
+#include "core/interaction/interaction.h"
 
 #include <QFile>
 #include <QString>

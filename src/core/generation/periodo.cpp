@@ -1,5 +1,5 @@
-#include "generation/periodo.h"
-#include "shell/funcoes.h"
+#include "core/generation/periodo.h"
+#include "core/shell/funcoes.h"
 
 namespace quorv8
 {

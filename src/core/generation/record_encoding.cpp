@@ -1,4 +1,4 @@
-#include "generation/record_encoding.h"
+#include "core/generation/record_encoding.h"
 
 namespace quorv8
 {

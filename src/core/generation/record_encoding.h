@@ -2,7 +2,7 @@
 
 // Field encodings of the court's fixed-width records.
 
-#include "db/decimal.h"
+#include "core/db/decimal.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "generation/selection_filter.h"
+#include "core/generation/selection_filter.h"
 
 namespace quorv8
 {

@@ -1,4 +1,4 @@
-#include "generation/writers.h"
+#include "core/generation/writers.h"
 
 #include <stdexcept>
 

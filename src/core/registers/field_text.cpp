@@ -1,7 +1,7 @@
-#include "registers/field_text.h"
+#include "core/registers/field_text.h"
 
-#include "data/data_error.h"
-#include "db/decimal.h"
+#include "core/data/data_error.h"
+#include "core/db/decimal.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // what the user typed: amounts the Brazilian way ("1.234,50"), dates
 // dd/mm/yyyy.
 
-#include "data/field.h"
+#include "core/data/field.h"
 
 #include <QString>
 #include <QVariant>

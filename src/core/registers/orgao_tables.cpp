@@ -1,4 +1,4 @@
-#include "registers/orgao_tables.h"
+#include "core/registers/orgao_tables.h"
 
 namespace quorv8::orgaos
 {

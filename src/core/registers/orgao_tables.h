@@ -4,7 +4,7 @@
 // court's organ codes of entities and funds and the creation law of the
 // budget units.
 
-#include "data/field.h"
+#include "core/data/field.h"
 
 #include <QList>
 

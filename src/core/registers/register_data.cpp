@@ -1,7 +1,7 @@
-#include "registers/register_data.h"
+#include "core/registers/register_data.h"
 
-#include "data/firebird_apply_target.h"
-#include "registers/transaction_descriptor.h"
+#include "core/data/firebird_apply_target.h"
+#include "core/registers/transaction_descriptor.h"
 
 namespace quorv8
 {

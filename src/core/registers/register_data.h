@@ -5,9 +5,9 @@
 // fields filled from it, and a provider that writes the table's change log
 // back to one table.
 
-#include "data/memtable.h"
-#include "data/provider.h"
-#include "db/firebird.h"
+#include "core/data/memtable.h"
+#include "core/data/provider.h"
+#include "core/db/firebird.h"
 
 #include <QList>
 #include <QString>

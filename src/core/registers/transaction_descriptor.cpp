@@ -1,4 +1,4 @@
-#include "registers/transaction_descriptor.h"
+#include "core/registers/transaction_descriptor.h"
 
 #include <stdexcept>
 

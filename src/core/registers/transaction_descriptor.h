@@ -4,7 +4,7 @@
 // windows share it: each click that writes starts it when none is open and
 // ends it with a commit or a rollback before it returns.
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 
 #include <memory>
 

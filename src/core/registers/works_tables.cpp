@@ -1,4 +1,4 @@
-#include "registers/works_tables.h"
+#include "core/registers/works_tables.h"
 
 #include <QStringList>
 

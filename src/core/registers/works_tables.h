@@ -4,7 +4,7 @@
 // the order of the in-memory tables (which is also the grids' column
 // order), and the SQL the windows run.
 
-#include "data/field.h"
+#include "core/data/field.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "shell/conexoes.h"
+#include "core/shell/conexoes.h"
 
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 
 #include <QDir>
 

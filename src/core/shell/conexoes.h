@@ -3,7 +3,7 @@
 // Where the two accounting connections of the main window find their
 // databases, and opening them.
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 
 #include <QString>
 

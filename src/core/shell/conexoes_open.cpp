@@ -1,10 +1,10 @@
 // Opening the accounting connections; apart from their location so that
 // code that only needs the names does not pull in the database client.
 
-#include "shell/conexoes.h"
+#include "core/shell/conexoes.h"
 
-#include "db/connection_errors.h"
-#include "shell/config.h"
+#include "core/db/connection_errors.h"
+#include "core/shell/config.h"
 
 namespace quorv8
 {

@@ -1,6 +1,6 @@
-#include "shell/config.h"
+#include "core/shell/config.h"
 
-#include "text/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "shell/diretorios.h"
+#include "core/shell/diretorios.h"
 
-#include "shell/config.h"
+#include "core/shell/config.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "shell/funcoes.h"
+#include "core/shell/funcoes.h"
 
-#include "shell/diretorios.h"
+#include "core/shell/diretorios.h"
 
 #include <QDate>
 #include <QProcess>

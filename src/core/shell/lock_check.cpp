@@ -1,10 +1,10 @@
 // The lock check of TrataErros talks to the database; kept apart from the
 // translation itself.
 
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
-#include "shell/trata_erros.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
+#include "core/shell/trata_erros.h"
 
 namespace quorv8
 {

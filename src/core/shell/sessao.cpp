@@ -1,9 +1,9 @@
-#include "shell/sessao.h"
+#include "core/shell/sessao.h"
 
-#include "interaction/interaction.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/interaction/interaction.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 
 #include <QFileInfo>
 

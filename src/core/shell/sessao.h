@@ -4,8 +4,8 @@
 // and the command line: the court's revenue-code file, the two accounting
 // connections, the client's name and the entity list.
 
-#include "data/memtable.h"
-#include "db/firebird.h"
+#include "core/data/memtable.h"
+#include "core/db/firebird.h"
 
 #include <QList>
 #include <QPair>

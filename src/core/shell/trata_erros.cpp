@@ -1,4 +1,4 @@
-#include "shell/trata_erros.h"
+#include "core/shell/trata_erros.h"
 
 namespace quorv8
 {

@@ -2,7 +2,7 @@
 
 // Translation of database error texts into explanations for the user.
 
-#include "interaction/interaction.h"
+#include "core/interaction/interaction.h"
 
 #include <QList>
 #include <QString>

@@ -4,12 +4,12 @@
 // Rows are keyed by month (anomes) and line; existing rows are updated in
 // place and none is ever deleted.
 
-#include "db/firebird.h"
-#include "shell/config.h"
-#include "siai_import/anexo03_queries.h"
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/db/firebird.h"
+#include "core/shell/config.h"
+#include "core/siai_import/anexo03_queries.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "siai_import/anexo03_queries.h"
+#include "core/siai_import/anexo03_queries.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 // Anexo 05 (nominal result) from the RREO Annex 6 statement and the fiscal
 // target of the budget guidelines.
 
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 namespace quorv8::siai
 {

@@ -1,10 +1,10 @@
 // Anexo 06 (primary result) from the RREO Annex 7 statement and the
 // payables file of the primary-result target.
 
-#include "db/decimal.h"
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/db/decimal.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 namespace quorv8::siai
 {

@@ -1,9 +1,9 @@
 // Anexo 07 (payables carried over, by branch and body) from the RREO
 // Annex 9 statement: one court row per filled row of the statement.
 
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 namespace quorv8::siai
 {

@@ -1,8 +1,8 @@
 // Anexo 11 (education spending) from the RREO Annex 10 statement.
 
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 namespace quorv8::siai
 {

@@ -1,9 +1,9 @@
 // Anexo 16 (consolidated net debt) from the two files the STN module saves
 // with annex 2 of the fiscal management report, at each semester's close.
 
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
-#include "siai_import/statement_lines.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
+#include "core/siai_import/statement_lines.h"
 
 #include <optional>
 

@@ -2,9 +2,9 @@
 // bimester's two months, numbered in the order the accounting database
 // returns them.
 
-#include "db/firebird.h"
-#include "siai_import/import_job.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/db/firebird.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_import_phase.h"
 
 namespace quorv8::siai
 {

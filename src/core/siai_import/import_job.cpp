@@ -1,4 +1,4 @@
-#include "siai_import/import_job.h"
+#include "core/siai_import/import_job.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 // period key share: reconnect, ask before replacing the period's rows,
 // delete them, write the new rows, all in one SIAI transaction.
 
-#include "data/memtable.h"
-#include "generation/selection_filter.h"
-#include "interaction/interaction.h"
-#include "siai_import/siai_link.h"
+#include "core/data/memtable.h"
+#include "core/generation/selection_filter.h"
+#include "core/interaction/interaction.h"
+#include "core/siai_import/siai_link.h"
 
 #include <QString>
 #include <memory>

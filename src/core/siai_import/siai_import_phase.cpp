@@ -1,9 +1,9 @@
-#include "siai_import/siai_import_phase.h"
+#include "core/siai_import/siai_import_phase.h"
 
-#include "db/firebird.h"
-#include "generation/generation_context.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/db/firebird.h"
+#include "core/generation/generation_context.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 
 #include <QFileInfo>
 

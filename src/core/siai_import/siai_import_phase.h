@@ -4,9 +4,9 @@
 // start of the run, then one import block per ticked annex, in the fixed
 // order, each in a transaction of its own on the SIAI database.
 
-#include "generation/generation_run.h"
-#include "siai_import/import_job.h"
-#include "siai_import/siai_link.h"
+#include "core/generation/generation_run.h"
+#include "core/siai_import/import_job.h"
+#include "core/siai_import/siai_link.h"
 
 #include <QMap>
 #include <QString>

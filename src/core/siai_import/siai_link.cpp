@@ -1,8 +1,8 @@
-#include "siai_import/siai_link.h"
+#include "core/siai_import/siai_link.h"
 
-#include "data/provider.h"
-#include "data/sql_apply_target.h"
-#include "shell/diretorios.h"
+#include "core/data/provider.h"
+#include "core/data/sql_apply_target.h"
+#include "core/shell/diretorios.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 // the tests, and the only kind a machine without the Access driver can
 // open).
 
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "siai_import/statement_lines.h"
+#include "core/siai_import/statement_lines.h"
 
-#include "db/decimal.h"
+#include "core/db/decimal.h"
 
 namespace quorv8::siai
 {

@@ -2,8 +2,8 @@
 
 // The rows of a statement data file by the court line they carry.
 
-#include "data/memtable.h"
-#include "db/decimal.h"
+#include "core/data/memtable.h"
+#include "core/db/decimal.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "registers/db_controls.h"
+#include "gui/registers/db_controls.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
-#include "registers/field_binder.h"
+#include "gui/registers/field_binder.h"
 
-#include "registers/db_controls.h"
-#include "registers/field_text.h"
-#include "shell/message_box.h"
+#include "gui/registers/db_controls.h"
+#include "core/registers/field_text.h"
+#include "gui/shell/message_box.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -5,7 +5,7 @@
 // back into it, putting the row in edit state when the table browses and
 // editing is allowed.
 
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "registers/frmacompobra.h"
+#include "gui/registers/frmacompobra.h"
 
-#include "registers/frmloccontobra.h"
-#include "registers/works_tables.h"
+#include "gui/registers/frmloccontobra.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmacompobra.h"
 
 namespace quorv8::gui

@@ -2,7 +2,7 @@
 
 // Register of a contract's follow-up events (QUORV_ACOMPOBRA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "registers/frmaditobra.h"
+#include "gui/registers/frmaditobra.h"
 
-#include "registers/frmloccontobra.h"
-#include "registers/works_tables.h"
+#include "gui/registers/frmloccontobra.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmaditobra.h"
 
 namespace quorv8::gui

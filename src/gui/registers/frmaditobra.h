@@ -2,7 +2,7 @@
 
 // Register of the additives to a contract (QUORV_ADITOBRA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

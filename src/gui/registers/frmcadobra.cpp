@@ -1,7 +1,7 @@
-#include "registers/frmcadobra.h"
+#include "gui/registers/frmcadobra.h"
 
-#include "registers/frmlocempresa.h"
-#include "registers/works_tables.h"
+#include "gui/registers/frmlocempresa.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmcadobra.h"
 
 namespace quorv8::gui

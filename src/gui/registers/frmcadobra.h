@@ -2,7 +2,7 @@
 
 // Register of public works (QUORV_OBRA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

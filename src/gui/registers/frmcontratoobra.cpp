@@ -1,7 +1,7 @@
-#include "registers/frmcontratoobra.h"
+#include "gui/registers/frmcontratoobra.h"
 
-#include "registers/frmlocobra.h"
-#include "registers/works_tables.h"
+#include "gui/registers/frmlocobra.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmcontratoobra.h"
 
 namespace quorv8::gui

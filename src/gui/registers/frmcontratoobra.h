@@ -2,7 +2,7 @@
 
 // Register of the contracts (services) let for a work (QUORV_CONTOBRA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

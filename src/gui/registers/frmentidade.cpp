@@ -1,6 +1,6 @@
-#include "registers/frmentidade.h"
+#include "gui/registers/frmentidade.h"
 
-#include "registers/orgao_tables.h"
+#include "core/registers/orgao_tables.h"
 #include "ui_frmentidade.h"
 
 #include <QHeaderView>

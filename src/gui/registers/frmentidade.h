@@ -3,7 +3,7 @@
 // The court's organ code of each entity (TABEMPRESA.COD_TCE), typed into
 // the grid.
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

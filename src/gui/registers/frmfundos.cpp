@@ -1,6 +1,6 @@
-#include "registers/frmfundos.h"
+#include "gui/registers/frmfundos.h"
 
-#include "registers/orgao_tables.h"
+#include "core/registers/orgao_tables.h"
 #include "ui_frmfundos.h"
 
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "registers/frmimpsiai.h"
+#include "gui/registers/frmimpsiai.h"
 
-#include "db/firebird.h"
-#include "shell/artwork.h"
-#include "shell/config.h"
-#include "shell/message_box.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/db/firebird.h"
+#include "gui/shell/artwork.h"
+#include "core/shell/config.h"
+#include "gui/shell/message_box.h"
+#include "core/siai_import/siai_import_phase.h"
 #include "ui_frmimpsiai.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "registers/frmloccontobra.h"
+#include "gui/registers/frmloccontobra.h"
 
-#include "registers/works_tables.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmloccontobra.h"
 
 namespace quorv8::gui

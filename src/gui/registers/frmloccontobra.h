@@ -2,7 +2,7 @@
 
 // Pick list of the works contracts (QUORV_CONTOBRA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

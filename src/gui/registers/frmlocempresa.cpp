@@ -1,6 +1,6 @@
-#include "registers/frmlocempresa.h"
+#include "gui/registers/frmlocempresa.h"
 
-#include "registers/works_tables.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmlocempresa.h"
 
 namespace quorv8::gui

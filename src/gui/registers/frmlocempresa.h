@@ -2,7 +2,7 @@
 
 // Pick list of the entities (TABEMPRESA).
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <memory>
 

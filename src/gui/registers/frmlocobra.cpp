@@ -1,6 +1,6 @@
-#include "registers/frmlocobra.h"
+#include "gui/registers/frmlocobra.h"
 
-#include "registers/works_tables.h"
+#include "core/registers/works_tables.h"
 #include "ui_frmlocobra.h"
 
 namespace quorv8::gui

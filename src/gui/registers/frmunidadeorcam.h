@@ -4,7 +4,7 @@
 // (TABUNIDADE.LEI_NUMERO, DT_LEI). Only Alterar: the units themselves are
 // kept by the accounting product.
 
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
 #include <QDialog>
 #include <functional>

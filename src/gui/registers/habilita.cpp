@@ -1,6 +1,6 @@
-#include "registers/habilita.h"
+#include "gui/registers/habilita.h"
 
-#include "registers/db_controls.h"
+#include "gui/registers/db_controls.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

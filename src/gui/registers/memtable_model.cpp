@@ -1,7 +1,7 @@
-#include "registers/memtable_model.h"
+#include "gui/registers/memtable_model.h"
 
-#include "registers/field_text.h"
-#include "shell/message_box.h"
+#include "core/registers/field_text.h"
+#include "gui/shell/message_box.h"
 
 #include <algorithm>
 

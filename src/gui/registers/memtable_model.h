@@ -4,7 +4,7 @@
 // One row per visible row of the table; a row being inserted shows as an
 // extra last row with the values typed so far.
 
-#include "data/memtable.h"
+#include "core/data/memtable.h"
 
 #include <QAbstractTableModel>
 #include <QList>

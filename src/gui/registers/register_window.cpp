@@ -1,14 +1,14 @@
-#include "registers/register_window.h"
+#include "gui/registers/register_window.h"
 
-#include "data/data_error.h"
-#include "db/firebird.h"
-#include "registers/db_controls.h"
-#include "registers/field_binder.h"
-#include "registers/field_text.h"
-#include "registers/habilita.h"
-#include "registers/transaction_descriptor.h"
-#include "shell/message_box.h"
-#include "shell/trata_erros.h"
+#include "core/data/data_error.h"
+#include "core/db/firebird.h"
+#include "gui/registers/db_controls.h"
+#include "gui/registers/field_binder.h"
+#include "core/registers/field_text.h"
+#include "gui/registers/habilita.h"
+#include "core/registers/transaction_descriptor.h"
+#include "gui/shell/message_box.h"
+#include "core/shell/trata_erros.h"
 
 #include <QAbstractButton>
 #include <QApplication>

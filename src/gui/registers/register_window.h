@@ -5,10 +5,10 @@
 // window (edit panel above a read-only grid) and the grid register window
 // (editing in the grid).
 
-#include "data/field.h"
-#include "registers/memtable_model.h"
-#include "registers/register_data.h"
-#include "registers/row_delegate.h"
+#include "core/data/field.h"
+#include "gui/registers/memtable_model.h"
+#include "core/registers/register_data.h"
+#include "gui/registers/row_delegate.h"
 
 #include <QDialog>
 #include <QPointer>

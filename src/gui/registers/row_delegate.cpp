@@ -1,6 +1,6 @@
-#include "registers/row_delegate.h"
+#include "gui/registers/row_delegate.h"
 
-#include "registers/memtable_model.h"
+#include "gui/registers/memtable_model.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

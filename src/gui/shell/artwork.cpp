@@ -1,4 +1,4 @@
-#include "shell/artwork.h"
+#include "gui/shell/artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
-#include "shell/gui_interaction.h"
+#include "gui/shell/gui_interaction.h"
 
-#include "shell/artwork.h"
-#include "shell/message_box.h"
-#include "shell/principal.h"
-#include "shell/uaguardevista.h"
+#include "gui/shell/artwork.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/principal.h"
+#include "gui/shell/uaguardevista.h"
 
 #include <QApplication>
 #include <QLabel>

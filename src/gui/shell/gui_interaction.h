@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interaction/interaction.h"
+#include "core/interaction/interaction.h"
 
 namespace quorv8::gui
 {

@@ -1,9 +1,9 @@
-#include "shell/main_controller.h"
+#include "gui/shell/main_controller.h"
 
-#include "generation/generation_context.h"
-#include "shell/gui_interaction.h"
-#include "shell/principal.h"
-#include "siai_import/siai_import_phase.h"
+#include "core/generation/generation_context.h"
+#include "gui/shell/gui_interaction.h"
+#include "gui/shell/principal.h"
+#include "core/siai_import/siai_import_phase.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 // Connects the main window to the core: what the first show loads, the
 // fund look-up, the Gerar button and the error-log viewer.
 
-#include "generation/generation_run.h"
-#include "shell/sessao.h"
+#include "core/generation/generation_run.h"
+#include "core/shell/sessao.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "shell/message_box.h"
+#include "gui/shell/message_box.h"
 
 #include <QAbstractButton>
 

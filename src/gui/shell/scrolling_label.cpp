@@ -1,4 +1,4 @@
-#include "shell/scrolling_label.h"
+#include "gui/shell/scrolling_label.h"
 
 #include <QPainter>
 

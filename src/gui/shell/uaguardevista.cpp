@@ -1,4 +1,4 @@
-#include "shell/uaguardevista.h"
+#include "gui/shell/uaguardevista.h"
 
 #include "ui_uaguardevista.h"
 

@@ -1,7 +1,7 @@
 #include "sample/sample_database.h"
 #include "sample/sample_resources.h"
 
-#include "db/decimal.h"
+#include "core/db/decimal.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -4,7 +4,7 @@
 // the data directory for the sample year, computed from the same data that
 // went into the databases.
 
-#include "data/field.h"
+#include "core/data/field.h"
 #include "sample/sample_data.h"
 
 #include <QList>

@@ -4,11 +4,11 @@
 #include "sample/sample_resources.h"
 #include "sample/sample_statements.h"
 
-#include "data/data_error.h"
-#include "db/firebird.h"
-#include "shell/conexoes.h"
-#include "shell/config.h"
-#include "shell/diretorios.h"
+#include "core/data/data_error.h"
+#include "core/db/firebird.h"
+#include "core/shell/conexoes.h"
+#include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 
 #include <QDir>
 #include <QFile>

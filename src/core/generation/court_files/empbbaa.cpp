@@ -5,16 +5,16 @@
 // from earlier months of the year. The per-commitment queries are prepared
 // once and executed again for each commitment.
 
-#include "db/firebird.h"
-#include "generation/court_records.h"
-#include "generation/documento.h"
-#include "generation/error_log.h"
-#include "generation/generation_context.h"
-#include "generation/output_file.h"
-#include "generation/periodo.h"
-#include "generation/record_encoding.h"
-#include "generation/writers.h"
-#include "interaction/interaction.h"
+#include "core/db/firebird.h"
+#include "core/generation/court_records.h"
+#include "core/generation/documento.h"
+#include "core/generation/error_log.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/output_file.h"
+#include "core/generation/periodo.h"
+#include "core/generation/record_encoding.h"
+#include "core/generation/writers.h"
+#include "core/interaction/interaction.h"
 
 #include <QList>
 

@@ -5,15 +5,15 @@
 // entity chosen, every record belongs to a work of that entity. Rows come
 // in code order, so the same data always gives the same file.
 
-#include "db/firebird.h"
-#include "generation/court_records.h"
-#include "generation/generation_context.h"
-#include "generation/output_file.h"
-#include "generation/periodo.h"
-#include "generation/record_encoding.h"
-#include "generation/selection_filter.h"
-#include "generation/writers.h"
-#include "interaction/interaction.h"
+#include "core/db/firebird.h"
+#include "core/generation/court_records.h"
+#include "core/generation/generation_context.h"
+#include "core/generation/output_file.h"
+#include "core/generation/periodo.h"
+#include "core/generation/record_encoding.h"
+#include "core/generation/selection_filter.h"
+#include "core/generation/writers.h"
+#include "core/interaction/interaction.h"
 
 #include <stdexcept>
 #include <vector>

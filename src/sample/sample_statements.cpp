@@ -2,8 +2,8 @@
 #include "sample/sample_catalog.h"
 #include "sample/sample_generator.h"
 
-#include "data/memtable.h"
-#include "data/xml_data_file.h"
+#include "core/data/memtable.h"
+#include "core/data/xml_data_file.h"
 
 #include <QDir>
 #include <QSet>

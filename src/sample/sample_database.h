@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/firebird.h"
+#include "core/db/firebird.h"
 #include "sample/sample_data.h"
 
 #include <QString>
