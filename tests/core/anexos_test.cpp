@@ -5,10 +5,10 @@
 
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,7 +87,7 @@ const QHash<QChar, int> kA42Lengths = {{u'0', 160}, {u'1', 382}, {u'2', 370},
 TEST_F(Anexos, Anexo21FileMatchesStoredFileInEveryMode)
 {
     RunInputs entity;
-    entity.entityText = QStringLiteral("0001 - PREFEITURA");
+    entity.entityCode = 1;
     EXPECT_EQ(generate(entity, CourtFile::Anx21), RunResult::Success);
     expectGolden(file(QStringLiteral("A210112.TXT")), QStringLiteral("A210112_entity1.TXT"));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("log_erro_A210112.dat"))));
@@ -206,13 +206,13 @@ TEST_F(Anexos, Anexo42FilesAndLogsMatchStoredFiles)
         bool withErrors; // the executive's unit 020501 has no law date
     };
     RunInputs entity1;
-    entity1.entityText = QStringLiteral("0001 - PREFEITURA");
+    entity1.entityCode = 1;
     RunInputs entity2;
-    entity2.entityText = QStringLiteral("0002 - CÂMARA");
+    entity2.entityCode = 2;
     RunInputs fund;
     fund.fundMode = true;
     fund.fundCode = QStringLiteral("1");
-    fund.entityText = QStringLiteral("0001 - PREFEITURA");
+    fund.entityCode = 1;
     const Case cases[] = {
         {"entity1", entity1, 2, true},  // executive units 020201, 020501
         {"entity2", entity2, 1, false}, // the chamber: legislative unit 010101
@@ -250,7 +250,7 @@ TEST_F(Anexos, Anexo42FilesAndLogsMatchStoredFiles)
 TEST_F(Anexos, Anexo42Encodings)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     generate(in, CourtFile::Anx42);
     const QStringList r = recordsOf(QStringLiteral("A420112.TXT"));
     ASSERT_EQ(r.size(), 8);
@@ -285,7 +285,7 @@ TEST_F(Anexos, Anexo42Encodings)
 TEST_F(Anexos, Anexo42AuthoriserByPeriodOfTheDay)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0002 - CÂMARA");
+    in.entityCode = 2;
     struct Case {
         QDate day;
         const char *cpf;
@@ -309,7 +309,7 @@ TEST_F(Anexos, Anexo42AuthoriserByPeriodOfTheDay)
 TEST_F(Anexos, Anexo42NatureByEntityKind)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0002 - CÂMARA");
+    in.entityCode = 2;
     const struct {
         const char *tipo;
         const char *natureza;
@@ -333,7 +333,7 @@ TEST_F(Anexos, Anexo42NatureByEntityKind)
     s_db->runScript(QStringLiteral("UPDATE TABEMPRESA SET TIPO = 2 WHERE EMPRESA = 2;"));
     // Kind 1 on the Prefeitura, checked on its own record.
     RunInputs pref;
-    pref.entityText = QStringLiteral("0001 - PREFEITURA");
+    pref.entityCode = 1;
     generate(pref, CourtFile::Anx42);
     EXPECT_EQ(recordsOf(QStringLiteral("A420112.TXT"))[1].mid(127, 2), QStringLiteral("11"));
 }

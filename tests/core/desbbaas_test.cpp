@@ -5,10 +5,10 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,7 @@ test::TempDatabase *Desbbaas::s_db = nullptr;
 TEST_F(Desbbaas, EntityFileMatchesStoredFileAndLogsMissingClassification)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")),
                  QStringLiteral("DES0112S_entity1.TXT"));
@@ -116,11 +116,10 @@ TEST_F(Desbbaas, EveryRecordHasItsLayoutLength)
     for (int i = 0; i < records.size(); ++i) {
         const QString &r = records[i];
         EXPECT_EQ(r.right(10), QStringLiteral("%1").arg(i + 1, 10, 10, QChar(u'0')));
-        // Only the program name over 255 characters may lengthen its record.
+        // The program name over 255 characters is cut at its field.
+        EXPECT_EQ(r.size(), lengths.value(r.at(0))) << r.toStdString();
         if (r.startsWith(QStringLiteral("10002")))
-            EXPECT_GT(r.size(), 281);
-        else
-            EXPECT_EQ(r.size(), lengths.value(r.at(0))) << r.toStdString();
+            EXPECT_TRUE(r.mid(11, 255).endsWith(u'X')) << r.toStdString();
     }
     EXPECT_EQ(records.first().left(11), QStringLiteral("0DESPESA   "));
     EXPECT_TRUE(records.last().startsWith(u'9'));

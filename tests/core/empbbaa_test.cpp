@@ -5,10 +5,10 @@
 #include "core/generation/documento.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,7 +69,7 @@ test::TempDatabase *Empbbaa::s_db = nullptr;
 TEST_F(Empbbaa, EntityFileAndLogMatchStoredFiles)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(file(QStringLiteral("EMP0112.TXT")), QStringLiteral("EMP0112_entity1.TXT"));
     expectGolden(file(QStringLiteral("log_erro_EMP0112.dat")),
@@ -98,7 +98,7 @@ TEST_F(Empbbaa, ConsolidatedAndFundFilesMatchStoredFiles)
 TEST_F(Empbbaa, SecondBimesterListsEarlierCommitmentsMovements)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     in.bimesterIndex = 1;
     in.original = false;
     ASSERT_NE(generate(in), RunResult::Failed);

@@ -4,10 +4,10 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,10 +100,10 @@ protected:
         s_db = nullptr;
     }
 
-    RunResult generate(const QString &entityText, int bimesterIndex)
+    RunResult generate(int entityCode, int bimesterIndex)
     {
         RunInputs inputs;
-        inputs.entityText = entityText;
+        inputs.entityCode = entityCode;
         inputs.bimesterIndex = bimesterIndex;
         inputs.outputFolder = out.path() + u'/';
         inputs.files = {CourtFile::Obras};
@@ -139,13 +139,18 @@ test::TempDatabase *Obras::s_db = nullptr;
 
 TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    // The service code 10000 does not fit its four positions: it is written
+    // whole, and the check after writing reports the longer record.
+    EXPECT_EQ(generate(0, 0), RunResult::WithErrors);
     expectGolden(QStringLiteral("OBRAS_bim1_consolidated.TXT"));
     ASSERT_EQ(ui.rows.size(), 1);
     EXPECT_EQ(ui.rows[0].name, QStringLiteral("OBRAS.TXT"));
     EXPECT_EQ(ui.rows[0].lines, QStringLiteral("11"));
-    EXPECT_EQ(ui.rows[0].state, FileState::Success);
-    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("log_erro_OBRAS.dat"))));
+    EXPECT_EQ(ui.rows[0].state, FileState::WithErrors);
+    EXPECT_EQ(fromCp1252(test::readAll(out.filePath(QStringLiteral("log_erro_OBRAS.dat")))),
+              QStringLiteral("Registro:2 Sequência:6 Erro:4 Descrição do Erro: Informação do "
+                             "Registro Inválida(Campo:TAMANHO DO REGISTRO: ESPERADO 795, "
+                             "ENCONTRADO 796)\r\n"));
 
     // What the file holds, record type and identifiers.
     const QStringList records = recordsOf(produced());
@@ -158,7 +163,7 @@ TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
 
 TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
 {
-    EXPECT_EQ(generate(QStringLiteral("0001 - PREFEITURA"), 0), RunResult::Success);
+    EXPECT_EQ(generate(1, 0), RunResult::WithErrors); // the service code 10000
     expectGolden(QStringLiteral("OBRAS_bim1_entity1.TXT"));
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 7);
@@ -169,7 +174,7 @@ TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
     EXPECT_TRUE(records[5].startsWith(QStringLiteral("400030001")));
     EXPECT_EQ(records[6].right(10), QStringLiteral("0000000007"));
 
-    EXPECT_EQ(generate(QStringLiteral("0002 - CAMARA"), 0), RunResult::Success);
+    EXPECT_EQ(generate(2, 0), RunResult::Success);
     const QStringList chamber = recordsOf(produced());
     ASSERT_EQ(chamber.size(), 6);
     EXPECT_TRUE(chamber[1].startsWith(QStringLiteral("1000002")));
@@ -182,7 +187,7 @@ TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
 
 TEST_F(Obras, EmptyPeriodGivesHeaderAndTrailerOnly)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 4), RunResult::Success);
+    EXPECT_EQ(generate(0, 4), RunResult::Success);
     expectGolden(QStringLiteral("OBRAS_bim5_empty.TXT"));
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 2);
@@ -192,7 +197,7 @@ TEST_F(Obras, EmptyPeriodGivesHeaderAndTrailerOnly)
 
 TEST_F(Obras, SixthBimesterTakesNovemberAndDecember)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 5), RunResult::Success);
+    EXPECT_EQ(generate(0, 5), RunResult::Success);
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 4);
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("0OBRAS     201206O")));
@@ -202,7 +207,7 @@ TEST_F(Obras, SixthBimesterTakesNovemberAndDecember)
 
 TEST_F(Obras, EveryRecordHasItsLayoutLength)
 {
-    ASSERT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    ASSERT_EQ(generate(0, 0), RunResult::WithErrors);
     const QMap<QChar, int> lengths{{u'0', 160}, {u'1', 683}, {u'2', 795},
                                    {u'3', 530}, {u'4', 562}, {u'9', 160}};
     for (const QString &r : recordsOf(produced())) {
@@ -217,7 +222,7 @@ TEST_F(Obras, ACityCodeThatIsNoNumberStopsTheFile)
     s_db->runScript(QStringLiteral(
         "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, EMPRESA, "
         "MES, ANO) VALUES (6, 'PONTE', 'TRAVESSIA', 'RIO', '28A', 1, '07', '2012');"));
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 3), RunResult::Failed);
+    EXPECT_EQ(generate(0, 3), RunResult::Failed);
     const QString last = ui.texts().last();
     EXPECT_TRUE(last.contains(QStringLiteral("CODCIDADE"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("\"28A\""))) << last.toStdString();

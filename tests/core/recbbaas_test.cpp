@@ -6,10 +6,10 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,7 +118,7 @@ test::TempDatabase *Recbbaas::s_db = nullptr;
 TEST_F(Recbbaas, EntityFileAndLogMatchStoredFiles)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     expectFileAndLog(in, QStringLiteral("entity1"));
     ASSERT_EQ(ui.rows.size(), 1);
     EXPECT_EQ(ui.rows[0].name, QStringLiteral("REC0112S.TXT"));
@@ -139,7 +139,7 @@ TEST_F(Recbbaas, ConsolidatedAndFundFilesAndLogsMatchStoredFiles)
 TEST_F(Recbbaas, DeductionWhoseYearToDateIsBelowItsBimesterIsLogged)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     in.bimesterIndex = 1;
     expectFileAndLog(in, QStringLiteral("entity1"));
     const QString log = fromCp1252(readAll(out.filePath(QStringLiteral("log_erro_REC0212S.dat"))));
@@ -183,11 +183,17 @@ TEST_F(Recbbaas, SchemeNinetyFiveReadsDeductionsFromTheDeductionRows)
         "INSERT INTO RECEIT (NUMLAN, FICHA, FICHADEDUZ, DTLAN, VAREC, HISTO) VALUES (21, 109, "
         "102, '12.02.2012', -52000.00, 'DEDUÇÃO FUNDEB FPM');"));
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     const QString name = QStringLiteral("REC0112S");
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(out.filePath(name + QStringLiteral(".TXT")),
                  QStringLiteral("REC0112S_scheme95.TXT"));
+    // Two postings of the bimester bring the deduction row into its group:
+    // its forecast still counts once.
+    const QString text = fromCp1252(readAll(out.filePath(name + QStringLiteral(".TXT"))));
+    const qsizetype at = text.indexOf(QStringLiteral("\r\n2 97210000 "));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text.mid(at + 2 + 11, 28), QStringLiteral("-0000060000000-0000060000000"));
     s_db->runScript(QStringLiteral(
         "DELETE FROM RECEIT WHERE NUMLAN IN (20, 21);"
         "DELETE FROM RECORC_DEDUCOES;"
