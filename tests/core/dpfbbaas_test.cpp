@@ -9,6 +9,7 @@
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,17 +24,12 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-class Dpfbbaas : public ::testing::Test
+class Dpfbbaas : public test::WriterTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral(
+        createDatabase({QStringLiteral(
             // The payables sheet with a modality, so its payables reach the
             // ordinary records.
             "UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"
@@ -55,33 +51,12 @@ protected:
             "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, "
             "SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, MODALIDADE, FONCODIGO, BALCO, EXTRA, DOTAC) "
             "VALUES (209, 1, '02', '02', '01', '020201', NULL, '122', '0002', '2002', "
-            "'3.3.90.36.00', '90', '001', '292130100', 'N', 7000.00);"));
+            "'3.3.90.36.00', '90', '001', '292130100', 'N', 7000.00);")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base)
-    {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Dpf};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
-    }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
+    RunResult generate(const RunInputs &in) { return WriterTest::generate(in, {CourtFile::Dpf}); }
 };
-
-test::TempDatabase *Dpfbbaas::s_db = nullptr;
 
 TEST_F(Dpfbbaas, EntityAndFundFilesMatchStoredFiles)
 {
@@ -118,8 +93,9 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
     // from its former category, whatever the sheet it sits on.
     for (const char *modality : {"'90'", "NULL"})
         for (const bool fundMode : {false, true}) {
-            s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = %1 WHERE FICHA = 290;")
-                                .arg(QString::fromLatin1(modality)));
+            database().runScript(
+                QStringLiteral("UPDATE DESDIS SET MODALIDADE = %1 WHERE FICHA = 290;")
+                    .arg(QString::fromLatin1(modality)));
             RunInputs in;
             in.fundMode = fundMode;
             in.fundCode = QStringLiteral("1");
@@ -133,7 +109,7 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
             auto F = [&](QChar alias) {
                 return fundMode ? QStringLiteral(" and %1.FUNDO = ? ").arg(alias) : QString();
             };
-            db::Connection &c = s_db->connection();
+            db::Connection &c = database().connection();
             QVariantList fp;
             if (fundMode)
                 fp << QStringLiteral("1");
@@ -226,7 +202,7 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
             EXPECT_EQ(i, records.size());
             EXPECT_GT(i, 0);
         }
-    s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"));
+    database().runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"));
 }
 
 } // namespace

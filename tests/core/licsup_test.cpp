@@ -11,6 +11,7 @@
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,8 +28,6 @@ using quorv8::test::records;
 
 namespace
 {
-
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
 
 QStringList recordsOfType(const QStringList &all, QChar type)
 {
@@ -55,47 +54,20 @@ RunInputs fund1()
     return in;
 }
 
-class LicSup : public ::testing::Test
+class LicSup : public test::WriterTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral("fixtures/licsup_extra.sql"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void SetUpTestSuite() { createDatabase({QStringLiteral("fixtures/licsup_extra.sql")}); }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base, CourtFile courtFile)
+    RunResult generate(const RunInputs &in, CourtFile courtFile)
     {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {courtFile};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        const RunResult result = run.run(inputs);
+        const RunResult result = WriterTest::generate(in, {courtFile});
         if (result == RunResult::Failed || result == RunResult::Stopped)
             ADD_FAILURE() << ui.texts().join(u'\n').toStdString();
         return result;
     }
-
-    QString file(const QString &name) const { return out.filePath(name); }
-    QStringList fileRecords(const QString &name) const { return records(readAll(file(name))); }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *LicSup::s_db = nullptr;
 
 // ------------------------------------------------------------------ LICBBAA
 

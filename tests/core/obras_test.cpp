@@ -8,6 +8,7 @@
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
+#include "support/writer_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,6 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
 QStringList recordsOf(const QByteArray &bytes)
 {
     const QString text = fromCp1252(bytes);
@@ -33,17 +32,12 @@ QStringList recordsOf(const QByteArray &bytes)
     return text.chopped(2).split(QStringLiteral("\r\n"));
 }
 
-class Obras : public ::testing::Test
+class Obras : public test::WriterTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        // The fixture holds work 1 (entity 1, 02/2012) with contract 1, the
-        // follow-up 1 of 28.02.2012 and the additive 1 of 10.04.2012.
-        s_db->runScript(QStringLiteral(
+        createDatabase({QStringLiteral(
             // Work 2 of the chamber, first bimester: a negative amount, empty
             // sources and city code, a line break in its remarks.
             "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, FONTE1, "
@@ -92,27 +86,16 @@ protected:
             "'30 DIAS', NULL, -1.50, NULL, 'SUPRESSÃO', -1.50);"
             "INSERT INTO QUORV_ADITOBRA (CODIGO, CODCONTOBRA, NUMEROADITIVO, DATAADITIVO, PRAZO, "
             "PRAZOADITADO, VALOR, ART, MOTIVO, VALORADITADO) VALUES (3, 1, '02', '29.02.2012', "
-            "'180 DIAS', '30 DIAS', 120000.00, 'ART 1234567', 'ACRÉSCIMO', 30000.00);"));
+            "'180 DIAS', '30 DIAS', 120000.00, 'ART 1234567', 'ACRÉSCIMO', 30000.00);")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void TearDownTestSuite() { dropDatabase(); }
 
     RunResult generate(int entityCode, int bimesterIndex)
     {
-        RunInputs inputs;
-        inputs.entityCode = entityCode;
-        inputs.bimesterIndex = bimesterIndex;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Obras};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
+        RunInputs in;
+        in.entityCode = entityCode;
+        in.bimesterIndex = bimesterIndex;
+        return WriterTest::generate(in, {CourtFile::Obras});
     }
 
     QByteArray produced() const { return readAll(out.filePath(QStringLiteral("OBRAS.TXT"))); }
@@ -129,13 +112,7 @@ protected:
         }
         EXPECT_EQ(actual, readAll(goldenPath(golden))) << golden.toStdString();
     }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *Obras::s_db = nullptr;
 
 TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
 {
@@ -219,7 +196,7 @@ TEST_F(Obras, EveryRecordHasItsLayoutLength)
 
 TEST_F(Obras, ACityCodeThatIsNoNumberStopsTheFile)
 {
-    s_db->runScript(QStringLiteral(
+    database().runScript(QStringLiteral(
         "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, EMPRESA, "
         "MES, ANO) VALUES (6, 'PONTE', 'TRAVESSIA', 'RIO', '28A', 1, '07', '2012');"));
     EXPECT_EQ(generate(0, 3), RunResult::Failed);
@@ -227,7 +204,7 @@ TEST_F(Obras, ACityCodeThatIsNoNumberStopsTheFile)
     EXPECT_TRUE(last.contains(QStringLiteral("CODCIDADE"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("\"28A\""))) << last.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("OBRAS.TXT"))));
-    s_db->runScript(QStringLiteral("DELETE FROM QUORV_OBRA WHERE CODIGO = 6;"));
+    database().runScript(QStringLiteral("DELETE FROM QUORV_OBRA WHERE CODIGO = 6;"));
 }
 
 } // namespace
