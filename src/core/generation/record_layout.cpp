@@ -104,7 +104,17 @@ QString kindText(const FieldLayout &f)
     case FieldKind::Blanks:
         return QStringLiteral("brancos");
     case FieldKind::Run:
-        return QStringLiteral("%1 da geração").arg(f.literal);
+        if (f.literal == u"hora")
+            return QStringLiteral("hh:mm:ss");
+        if (f.literal == u"data")
+            return QStringLiteral("dd/mm/aaaa");
+        if (f.literal == u"codorgao")
+            return QStringLiteral("como cadastrado; um código mais longo alonga o registro");
+        if (f.literal == u"nomeorgao")
+            return QStringLiteral("primeiros 100 caracteres, completado com brancos");
+        if (f.literal == u"tipo")
+            return QStringLiteral("O ou R");
+        return QStringLiteral("da geração");
     case FieldKind::Text: {
         QString t = f.overflow == Overflow::Cut ? QStringLiteral("texto, cortado na largura")
                     : f.overflow == Overflow::Grow
@@ -145,16 +155,16 @@ QString FileLayout::describe() const
         out += QStringLiteral("\nRegistro %1 - %2 (%3 caracteres)\n")
                    .arg(r.type, r.description)
                    .arg(r.length());
-        out += QStringLiteral("  posição  largura  campo                         conteúdo\n");
+        out += QStringLiteral("  posição   largura  conteúdo\n");
         for (const FieldLayout &f : r.fields) {
-            QString name = f.description.isEmpty() ? f.name : f.description;
-            if (!f.description.isEmpty() && !f.name.isEmpty() && f.kind != FieldKind::Run)
-                name = QStringLiteral("%1 (%2)").arg(f.description, f.name);
-            out += QStringLiteral("  %1  %2  %3  %4\n")
-                       .arg(QStringLiteral("%1-%2").arg(f.position).arg(f.end()), -7)
+            QString what = f.description;
+            if (!f.name.isEmpty() && f.kind != FieldKind::Run)
+                what = what.isEmpty() ? f.name : QStringLiteral("%1 (%2)").arg(what, f.name);
+            what = what.isEmpty() ? kindText(f) : what + QStringLiteral(": ") + kindText(f);
+            out += QStringLiteral("  %1 %2  %3\n")
+                       .arg(QStringLiteral("%1-%2").arg(f.position).arg(f.end()), -9)
                        .arg(f.width, 7)
-                       .arg(name, -28)
-                       .arg(kindText(f));
+                       .arg(what);
         }
     }
     return out;
