@@ -1,9 +1,9 @@
 #include "gui/shell/main_controller.h"
 
 #include "core/generation/generation_context.h"
+#include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/principal.h"
-#include "core/siai_import/siai_import_phase.h"
 
 #include <QApplication>
 
@@ -112,6 +112,7 @@ void MainController::gerarClick()
     env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    imports.setConexaoAnt(&m_sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     m_lastResult = run.run(in);
