@@ -224,6 +224,7 @@ void TDM::Calcula_Despesa(const QString &Mes, const QString &Ano, const QString 
     }
     const bool camara = tipoEntidade.trimmed().toInt() == 2;
     const QString exclusion = camara ? QString() : chamberExclusion();
+    m_camara = tipoEntidade == u"2";
 
     int exercicio = 0;
     {

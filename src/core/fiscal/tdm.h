@@ -81,6 +81,10 @@ public:
     // known. Recreates CdsXML. Throws FiscalError for a month or year that is
     // not a number, DbError, DataFileError.
     void Calcula_Despesa(const QString &Mes, const QString &Ano, const QString &empresa);
+    // The limits Calcula_Despesa applied, in percent of the net current
+    // revenue: 54 and 51.3, or 6 and 5.7 for a legislative chamber.
+    double limiteMaximo() const { return m_camara ? 6 : 54; }
+    double limitePrudencial() const { return m_camara ? 5.7 : 51.3; }
 
     // Where the sums come from; the grouped passes unless replaced (the
     // tests plug in the statements' own per-line queries).
@@ -101,6 +105,7 @@ private:
     db::Connection *m_conexaoAnt;
     QString m_dataDir;
     Interaction *m_ui;
+    bool m_camara = false;
 };
 
 } // namespace fiscal
