@@ -220,9 +220,9 @@ void TDM::Calcula_Despesa(const QString &Mes, const QString &Ano, const QString 
                                                   "(SELECT CADCLI.EMPRESA FROM CADCLI)"));
         q.execute();
         if (q.next())
-            tipoEntidade = q.value(QStringLiteral("TIPO")).toString();
+            tipoEntidade = q.value(QStringLiteral("TIPO")).toString().trimmed();
     }
-    const bool camara = tipoEntidade.trimmed().toInt() == 2;
+    const bool camara = tipoEntidade.toInt() == 2;
     const QString exclusion = camara ? QString() : chamberExclusion();
     m_camara = tipoEntidade == u"2";
 
