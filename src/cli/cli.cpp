@@ -22,6 +22,9 @@ const Command kCommands[] = {
     {"generate", &runGenerate,
      "generate --config FILE --bimester N --out DIR [--entity CODE | --fund CODE] [--type O|R]\n"
      "         [--files LIST] [--annexes LIST] [--yes | --no]: gera os arquivos do bimestre"},
+    {"statements", &runStatements,
+     "statements --config FILE --bimester N [--csv DIR]: mostra a Receita Corrente Líquida e a\n"
+     "         Despesa com Pessoal do bimestre (e grava-as em CSV), sem importar nada"},
     {"sample", &runSample,
      "sample --dir DIR [--year ANO] [--scale N] [--seed S] [--deductions 95|97] [--bimester B]\n"
      "         cria em DIR uma instalação local com um município de exemplo"},

@@ -57,18 +57,13 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
     return true;
 }
 
-bool isAnnexAvailable(int annex)
-{
-    return siai::SiaiImportPhase::hasBuiltInImporter(annex);
-}
-
 bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
 {
     for (const QString &raw : list.split(u',', Qt::SkipEmptyParts)) {
         const QString key = raw.trimmed();
         if (key.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
             for (int a : kAnnexes)
-                if (isAnnexAvailable(a) && !annexes->contains(a))
+                if (!annexes->contains(a))
                     annexes->append(a);
             continue;
         }
@@ -78,12 +73,6 @@ bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
             *error = QStringLiteral("Anexo desconhecido em --annexes: %1 (use 03, 05, 06, 07, "
                                     "11, 12, 15, 16, 26 ou all)")
                          .arg(key);
-            return false;
-        }
-        if (!isAnnexAvailable(n)) {
-            *error = QStringLiteral("A importação do Anexo %1 ainda não é feita por esta versão "
-                                    "do programa.")
-                         .arg(n, 2, 10, QChar(u'0'));
             return false;
         }
         if (!annexes->contains(n))
@@ -224,6 +213,7 @@ int runGenerate(const QStringList &args)
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
     env.revenueCodes = &sessao.QrAux1;
     siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
+    imports.setConexaoAnt(&sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);

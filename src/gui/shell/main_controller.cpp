@@ -88,6 +88,7 @@ void MainController::gerarClick()
     env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    imports.setConexaoAnt(&m_sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     m_lastResult = run.run(in);
