@@ -470,6 +470,7 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     IAttachment *attachment = nullptr;
     Codec codec = Codec::forCharset(QStringLiteral("WIN1252"));
     QByteArray tpb;
+    QByteArray snapshotTpb;
     std::set<TransactionImpl *> transactions;
     std::set<StatementImpl *> statements;
 
@@ -492,16 +493,23 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
         builder->insertTag(st.t(), isc_tpb_wait);
         builder->insertTag(st.t(), isc_tpb_write);
         tpb = builder.bytes(st);
+
+        XpbBuilder snapshot(st, IXpbBuilder::TPB);
+        snapshot->insertTag(st.t(), isc_tpb_concurrency);
+        snapshot->insertTag(st.t(), isc_tpb_wait);
+        snapshot->insertTag(st.t(), isc_tpb_read);
+        snapshotTpb = snapshot.bytes(st);
     }
 
-    std::shared_ptr<TransactionImpl> begin()
+    std::shared_ptr<TransactionImpl> begin(Isolation isolation = Isolation::ReadCommitted)
     {
         requireOpen();
+        const QByteArray &params = isolation == Isolation::Snapshot ? snapshotTpb : tpb;
         Status st;
         try {
             ITransaction *tra = attachment->startTransaction(
-                st.t(), static_cast<unsigned>(tpb.size()),
-                reinterpret_cast<const unsigned char *>(tpb.constData()));
+                st.t(), static_cast<unsigned>(params.size()),
+                reinterpret_cast<const unsigned char *>(params.constData()));
             auto t = std::make_shared<TransactionImpl>();
             t->conn = this;
             t->tra = tra;
@@ -1463,7 +1471,8 @@ void Connection::executeScript(const QString &script)
 // ---------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Connection &connection) : d(connection.d->begin())
+Transaction::Transaction(Connection &connection, Isolation isolation)
+    : d(connection.d->begin(isolation))
 {
 }
 

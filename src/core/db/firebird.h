@@ -116,11 +116,20 @@ private:
     friend class Statement;
 };
 
+// How a transaction sees the database.
+enum class Isolation {
+    // Read and write; each read sees what is committed at that moment.
+    ReadCommitted,
+    // Read only; every statement sees the database as it was when the
+    // transaction began, so queries read side by side agree with each other.
+    Snapshot,
+};
+
 // An explicit transaction. Rolled back on destruction when still active.
 class Transaction
 {
 public:
-    explicit Transaction(Connection &connection);
+    explicit Transaction(Connection &connection, Isolation isolation = Isolation::ReadCommitted);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

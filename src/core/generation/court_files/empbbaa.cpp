@@ -2,8 +2,16 @@
 //
 // Every commitment of the bimester with its payments, annulments and
 // annulled payments, then what the bimester paid or annulled of commitments
-// from earlier months of the year. The per-commitment queries are prepared
-// once and executed again for each commitment.
+// from earlier months of the year.
+//
+// Asking for the payments, annulments and annulled payments of one
+// commitment at a time costs a round of queries per commitment, most of a
+// whole run on a large city. Each of the three is read instead once for the
+// bimester's whole commitment set, in commitment order (number, then key),
+// and merged by key as the commitments are written: the rows a commitment
+// gets, and their order, are those its own query would give. All of it is
+// read in one snapshot, so the lists agree with each other while the
+// accounting staff keep working.
 
 #include "core/db/firebird.h"
 #include "core/generation/court_file_frame.h"
@@ -13,7 +21,7 @@
 #include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
 
-#include <QList>
+#include <stdexcept>
 
 namespace quorv8
 {
@@ -22,8 +30,7 @@ namespace
 {
 
 // The invoice of a payment: the one of the settlement the payment order
-// pays, else the commitment's first. `pkemp` is "?" (bound per commitment)
-// or "R.PKEMP".
+// pays, else the commitment's first. `pkemp` names the commitment's key.
 QString invoiceColumn(const QString &column, const QString &pkemp, const QString &gap)
 {
     return QStringLiteral("COALESCE((SELECT FIRST 1 N.%1 FROM NOTA N%2"
@@ -40,7 +47,7 @@ const QString kNumeroObCheque =
                    "R.DTLAN)||'OB'||R.ORDPG WHEN SUBSTRING(C.BALCO FROM 1 FOR 4) <> '3111' THEN "
                    "'CH'||R.CHEQN END AS NUMEROOBCHEQUE,");
 
-// Payment columns of the per-commitment and the earlier-commitment queries.
+// Payment columns of the bimester's and the earlier commitments' queries.
 QString paymentColumns(const QString &pkemp)
 {
     const QString sep = QStringLiteral(" ");
@@ -63,7 +70,7 @@ QString paymentColumns(const QString &pkemp)
 
 QString annulledPaymentColumns(const QString &pkemp, const QString &dataAnula)
 {
-    return QStringLiteral("SELECT ") + kNumeroObCheque + dataAnula +
+    return kNumeroObCheque + dataAnula +
            invoiceColumn(QStringLiteral("NOTA"), pkemp, QStringLiteral("   ")) +
            QStringLiteral("   AS notaanula, "
                           "  A.nempg AS NUMEROEMPENHO, "
@@ -76,8 +83,7 @@ QString annulledPaymentColumns(const QString &pkemp, const QString &dataAnula)
                           "WHERE B.EXTRA = 'N' ");
 }
 
-const QString kPaymentGroup = QStringLiteral("GROUP BY "
-                                             "R.NEMPG,"
+const QString kPaymentGroup = QStringLiteral("R.NEMPG,"
                                              "R.ORDPG,"
                                              "R.CHEQN,"
                                              "C.BALCO,"
@@ -86,25 +92,59 @@ const QString kPaymentGroup = QStringLiteral("GROUP BY "
                                              "C.BANCO, "
                                              "C.AGENCIA, "
                                              "R.CONTA ");
+const QString kAnnulledPaymentGroup = QStringLiteral("R.ORDPG, R.CHEQN, C.BALCO, R.DTLAN ");
+
+// The commitment `A` is one of the bimester's: positive, dated in its
+// months. With the sheet `B` outside the extra budget, the filter on it and
+// a registered supplier, which the queries that use it join themselves.
+const QString kBimesterCommitment = QStringLiteral("AND A.VADEM > 0 "
+                                                   "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
+                                                   "AND EXTRACT(YEAR FROM A.DATAE) = ? ");
 
 QString textOf(const db::Statement &q, const char *column)
 {
     return q.value(QLatin1String(column)).toString();
 }
 
-// One commitment as the commitments query gives it.
-struct Empenho {
-    QVariant pkemp;
-    QString empenho, processo, tipoEmpenho, procLicit, elemento, fonte, tipoFor, documento, nome,
-        fundef, royalties, institucional, funcional, programatica;
-    db::Value data, valor;
+// The rows of one of a commitment's queries, read for the whole bimester in
+// commitment order; each commitment takes the rows of its key in turn.
+class CommitmentRows
+{
+public:
+    CommitmentRows(db::Transaction &tra, const QString &sql) : m_q(tra, sql) {}
+
+    void open(const QVariantList &params)
+    {
+        m_q.execute(params);
+        m_key = m_q.columnIndex(QStringLiteral("PKEMP"));
+        advance();
+    }
+
+    // Hands `write` each row of the commitment `pkemp`, in order.
+    template <typename Write> void take(const QVariant &pkemp, Write &&write)
+    {
+        while (m_pending && m_q.value(m_key).variant() == pkemp) {
+            write(m_q);
+            advance();
+        }
+    }
+
+    // Rows no commitment took: the lists disagree, and the file would lack them.
+    bool left() const { return m_pending; }
+
+private:
+    void advance() { m_pending = m_q.next(); }
+
+    db::Statement m_q;
+    int m_key = -1;
+    bool m_pending = false;
 };
 
 class EmpWriter
 {
 public:
     EmpWriter(CourtFileFrame &out, db::Connection &conexao)
-        : m_out(out), m_ctx(out.run()), m_conexao(conexao),
+        : m_out(out), m_ctx(out.run()), m_tra(conexao, db::Isolation::Snapshot),
           m_periodo(Periodo::fromCodes(m_ctx.ano, m_ctx.bim))
     {
     }
@@ -123,138 +163,81 @@ private:
         m_out.log(reg, tabela, campo, erro);
     }
 
-    QList<Empenho> readEmpenhos();
-    CourtRecord empenhoRecord(const Empenho &e);
+    int countEmpenhos();
+    void writeEmpenhos();
+    void writeEarlierCommitments();
+    CourtRecord empenhoRecord(const db::Statement &q);
     CourtRecord paymentRecord(const db::Statement &q);
     CourtRecord annulmentRecord(const db::Statement &q);
     CourtRecord annulledPaymentRecord(const db::Statement &q);
-    void writeRows(db::Statement &q, const QVariantList &params,
+    void writeRows(const QString &sql, const QVariantList &params,
                    CourtRecord (EmpWriter::*record)(const db::Statement &));
 
     CourtFileFrame &m_out;
     const GenerationContext &m_ctx;
-    db::Connection &m_conexao;
+    db::Transaction m_tra;
     Periodo m_periodo;
 };
 
-QList<Empenho> EmpWriter::readEmpenhos()
+// The progress bar's length: one step per commitment. The keys make the
+// joined rows one per commitment, as the commitments query groups them.
+int EmpWriter::countEmpenhos()
 {
-    QString sql = QStringLiteral(
-        "SELECT A.NEMPG AS EMPENHO,A.PKEMP, COALESCE(A.PROC,NEMPG) AS PROCESSO,CASE WHEN A.TPEM "
-        "= 'OR' THEN 'O' WHEN A.TPEM = 'ES' THEN 'E' WHEN A.TPEM = 'GL' THEN 'G' ELSE 'O' END "
-        "AS TIPOEMPENHO,LIC.NUMPRO AS PROC_LICIT,B.CATEGORIA||B.GRUPO||B.MODALIDADE||B.ELEMENTO "
-        "AS ELEMENTO_DESPESA,B.FONCODIGO AS FONTE_REC,CASE WHEN D.CODTIP = '01' THEN '0' WHEN "
-        "D.CODTIP = '02' THEN '1' WHEN D.CODTIP <> '01' AND D.CODTIP <> '02' THEN '3' END AS "
-        "TIPOFOR,COALESCE(D.INSMF,'00000000000000') AS N_DOCUMENTO,D.NOME AS NOME_CREDOR,A.DATAE "
-        "AS DATA_EMP,SUM(A.VADEM) AS VALOR_EMP,CASE WHEN A.TPEM = 'FM' THEN '60' WHEN A.TPEM = "
-        "'FO' THEN '40' ELSE '00' END AS FUNDEF,CAST('00' AS VARCHAR(2)) AS "
-        "ROYALTIES,B.PODER||'0'||B.ORGAO AS CLASS_INSTITUCIONAL,B.FUNCAO||'.'||SUBFUNCAO AS "
-        "CLASS_FUNCIONAL,B.PROGRAMA||B.PROJATIV||B.ACAO AS CLASS_PROGRAMATICA FROM DESPES A "
-        "INNER JOIN DESFOR D ON D.CODIF = A.CODIF INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT "
-        "JOIN CADLIC LIC ON LIC.NUMLIC = '0'||A.NUMLIC WHERE B.EXTRA = 'N' ");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM DESPES A "
+                                 "INNER JOIN DESFOR D ON D.CODIF = A.CODIF "
+                                 "INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                 "WHERE B.EXTRA = 'N' ");
     QVariantList params;
     m_ctx.filtro.appendTo(sql, params);
-    sql += QStringLiteral("AND A.VADEM > 0 "
-                          "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-                          "AND EXTRACT(YEAR FROM A.DATAE) = ? "
-                          "GROUP BY "
-                          "A.NEMPG,"
-                          "A.PKEMP, "
-                          "A.PROC,"
-                          "A.TPEM,"
-                          "B.PODER,B.ORGAO,"
-                          "B.FUNCAO,SUBFUNCAO,"
-                          "B.PROGRAMA,B.PROJATIV,B.ACAO,"
-                          "LIC.NUMPRO,"
-                          "B.CATEGORIA,"
-                          "B.GRUPO,"
-                          "B.MODALIDADE,"
-                          "B.ELEMENTO,"
-                          "B.FONCODIGO,"
-                          "D.CODTIP,"
-                          "D.INSMF,"
-                          "D.NOME,"
-                          "A.DATAE ");
+    sql += kBimesterCommitment;
     params += months();
     params += year();
-
-    QList<Empenho> list;
-    db::Statement q(m_conexao, sql);
+    db::Statement q(m_tra, sql);
     q.execute(params);
-    while (q.next()) {
-        Empenho e;
-        e.empenho = textOf(q, "EMPENHO");
-        e.pkemp = q.value(QStringLiteral("PKEMP")).variant();
-        e.processo = textOf(q, "PROCESSO");
-        e.tipoEmpenho = textOf(q, "TIPOEMPENHO");
-        e.procLicit = textOf(q, "PROC_LICIT");
-        e.elemento = textOf(q, "ELEMENTO_DESPESA");
-        e.fonte = textOf(q, "FONTE_REC");
-        e.tipoFor = textOf(q, "TIPOFOR");
-        e.documento = textOf(q, "N_DOCUMENTO");
-        e.nome = textOf(q, "NOME_CREDOR");
-        e.data = q.value(QStringLiteral("DATA_EMP"));
-        e.valor = q.value(QStringLiteral("VALOR_EMP"));
-        e.fundef = textOf(q, "FUNDEF");
-        e.royalties = textOf(q, "ROYALTIES");
-        e.institucional = textOf(q, "CLASS_INSTITUCIONAL");
-        e.funcional = textOf(q, "CLASS_FUNCIONAL");
-        e.programatica = textOf(q, "CLASS_PROGRAMATICA");
-        list.append(e);
-    }
-    return list;
+    const int n = q.next() ? int(q.value(0).toInt()) : 0;
+    q.close();
+    return n;
 }
 
-CourtRecord EmpWriter::empenhoRecord(const Empenho &e)
+CourtRecord EmpWriter::empenhoRecord(const db::Statement &q)
 {
     const QString reg = QStringLiteral("1");
-    const QString numero = TamString(e.empenho, 12);
+    const QString empenho = textOf(q, "EMPENHO");
+    const QString numero = TamString(empenho, 12);
+    const QString tipoFor = textOf(q, "TIPOFOR");
 
-    QString processo = e.processo;
+    QString processo = textOf(q, "PROCESSO");
     if (processo.trimmed().isEmpty()) {
         log(reg, QStringLiteral("EMPENHO"), QStringLiteral("PROCESSO DO EMPENHO: ") + numero, 1);
         processo = numero;
     }
 
-    QString fonte = e.fonte;
-    if (e.fonte.trimmed().isEmpty()) {
+    QString fonte = textOf(q, "FONTE_REC");
+    if (fonte.trimmed().isEmpty()) {
         log(reg, QStringLiteral("FICHA DE DESPESA"),
-            QStringLiteral("FONTE DE RECURSO DA FICHA DO EMPENHO: ") + e.empenho, 1);
+            QStringLiteral("FONTE DE RECURSO DA FICHA DO EMPENHO: ") + empenho, 1);
         fonte = QStringLiteral("000");
     }
 
-    const QString documento = documentDigits(e.documento);
+    const QString documento = documentDigits(textOf(q, "N_DOCUMENTO"));
     if (documento.trimmed().isEmpty()) {
         log(reg, QStringLiteral("FORNECEDOR"),
-            QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO: ") + e.empenho, 1);
-    } else if (e.tipoFor == u"0") {
+            QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO: ") + empenho, 1);
+    } else if (tipoFor == u"0") {
         if (!isValidCnpj(documento))
             log(reg, documento, QStringLiteral(" CNPJ"), 7);
-    } else if (e.tipoFor == u"1") {
+    } else if (tipoFor == u"1") {
         if (!isValidCpf(documento))
             log(reg, documento, QStringLiteral(" CPF"), 7);
     }
 
     CourtRecord r = m_out.record(u'1');
-    r.set(QStringLiteral("EMPENHO"), e.empenho)
+    r.fill(q)
         .set(QStringLiteral("PROCESSO"), processo)
-        .set(QStringLiteral("TIPOEMPENHO"), e.tipoEmpenho)
-        .set(QStringLiteral("PROC_LICIT"), e.procLicit)
-        .set(QStringLiteral("ELEMENTO_DESPESA"), e.elemento)
         .set(QStringLiteral("FONTE_REC"), fonte)
-        .set(QStringLiteral("TIPOFOR"), e.tipoFor)
-        .set(QStringLiteral("N_DOCUMENTO"), documento)
-        .set(QStringLiteral("NOME_CREDOR"), e.nome)
-        .set(QStringLiteral("DATA_EMP"), e.data)
-        .set(QStringLiteral("VALOR_EMP"), e.valor)
-        .set(QStringLiteral("FUNDEF"), e.fundef)
-        .set(QStringLiteral("ROYALTIES"), e.royalties)
-        .set(QStringLiteral("CLASS_INSTITUCIONAL"), e.institucional)
-        .set(QStringLiteral("CLASS_FUNCIONAL"), e.funcional)
-        .set(QStringLiteral("CLASS_PROGRAMATICA"), e.programatica);
+        .set(QStringLiteral("N_DOCUMENTO"), documento);
     return r;
 }
-
 CourtRecord EmpWriter::paymentRecord(const db::Statement &q)
 {
     const QString reg = QStringLiteral("2");
@@ -286,98 +269,156 @@ CourtRecord EmpWriter::annulledPaymentRecord(const db::Statement &q)
     return m_out.record(u'4').fill(q);
 }
 
-void EmpWriter::writeRows(db::Statement &q, const QVariantList &params,
+void EmpWriter::writeRows(const QString &sql, const QVariantList &params,
                           CourtRecord (EmpWriter::*record)(const db::Statement &))
 {
+    db::Statement q(m_tra, sql);
     q.execute(params);
     while (q.next())
         m_out.write((this->*record)(q));
 }
 
-void EmpWriter::run()
+void EmpWriter::writeEmpenhos()
 {
     const SelectionFilter &f = m_ctx.filtro;
 
-    const QList<Empenho> empenhos = readEmpenhos();
-    m_out.begin(int(empenhos.size()));
+    QString empenhosSql = QStringLiteral(
+        "SELECT A.NEMPG AS EMPENHO,A.PKEMP, COALESCE(A.PROC,NEMPG) AS PROCESSO,CASE WHEN A.TPEM "
+        "= 'OR' THEN 'O' WHEN A.TPEM = 'ES' THEN 'E' WHEN A.TPEM = 'GL' THEN 'G' ELSE 'O' END "
+        "AS TIPOEMPENHO,LIC.NUMPRO AS PROC_LICIT,B.CATEGORIA||B.GRUPO||B.MODALIDADE||B.ELEMENTO "
+        "AS ELEMENTO_DESPESA,B.FONCODIGO AS FONTE_REC,CASE WHEN D.CODTIP = '01' THEN '0' WHEN "
+        "D.CODTIP = '02' THEN '1' WHEN D.CODTIP <> '01' AND D.CODTIP <> '02' THEN '3' END AS "
+        "TIPOFOR,COALESCE(D.INSMF,'00000000000000') AS N_DOCUMENTO,D.NOME AS NOME_CREDOR,A.DATAE "
+        "AS DATA_EMP,SUM(A.VADEM) AS VALOR_EMP,CASE WHEN A.TPEM = 'FM' THEN '60' WHEN A.TPEM = "
+        "'FO' THEN '40' ELSE '00' END AS FUNDEF,CAST('00' AS VARCHAR(2)) AS "
+        "ROYALTIES,B.PODER||'0'||B.ORGAO AS CLASS_INSTITUCIONAL,B.FUNCAO||'.'||SUBFUNCAO AS "
+        "CLASS_FUNCIONAL,B.PROGRAMA||B.PROJATIV||B.ACAO AS CLASS_PROGRAMATICA FROM DESPES A "
+        "INNER JOIN DESFOR D ON D.CODIF = A.CODIF INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT "
+        "JOIN CADLIC LIC ON LIC.NUMLIC = '0'||A.NUMLIC WHERE B.EXTRA = 'N' ");
+    QVariantList empenhosParams;
+    f.appendTo(empenhosSql, empenhosParams);
+    const QString empenhosGroup = QStringLiteral("A.NEMPG,"
+                                                 "A.PKEMP, "
+                                                 "A.PROC,"
+                                                 "A.TPEM,"
+                                                 "B.PODER,B.ORGAO,"
+                                                 "B.FUNCAO,SUBFUNCAO,"
+                                                 "B.PROGRAMA,B.PROJATIV,B.ACAO,"
+                                                 "LIC.NUMPRO,"
+                                                 "B.CATEGORIA,"
+                                                 "B.GRUPO,"
+                                                 "B.MODALIDADE,"
+                                                 "B.ELEMENTO,"
+                                                 "B.FONCODIGO,"
+                                                 "D.CODTIP,"
+                                                 "D.INSMF,"
+                                                 "D.NOME,"
+                                                 "A.DATAE ");
+    // The order the grouping gives, stated: the merge below relies on it.
+    empenhosSql += kBimesterCommitment + QStringLiteral("GROUP BY ") + empenhosGroup +
+                   QStringLiteral("ORDER BY ") + empenhosGroup;
+    empenhosParams += months();
+    empenhosParams += year();
 
-    // Per commitment: payments, annulments, annulled payments. The filter's
-    // value and the period come after the commitment key in the first and
-    // the third, before it in the second.
-    QVariantList filterParams;
-    QString pagamentosSql = QStringLiteral("SELECT R.ORDPG, R.NEMPG AS EMPENHO,") +
-                            paymentColumns(QStringLiteral("?")) +
+    // Payments of the bimester's commitments in the bimester.
+    QString pagamentosSql = QStringLiteral("SELECT A.PKEMP, R.ORDPG, R.NEMPG AS EMPENHO,") +
+                            paymentColumns(QStringLiteral("A.PKEMP")) +
                             QStringLiteral("INNER JOIN DESSUB E ON E.PKEMP = R.PKEMP AND "
                                            "E.NUMSUB = R.NUMSUB "
                                            "INNER JOIN VIEWLIQ F ON F.PKEMP = E.PKEMP AND "
                                            "F.NUMSUB = E.NUMLIQ "
                                            "WHERE B.EXTRA = 'N' ");
-    f.appendTo(pagamentosSql, filterParams);
-    pagamentosSql += QStringLiteral("AND R.PKEMP = ? "
-                                    "AND R.VALOR > 0 "
+    QVariantList pagamentosParams;
+    f.appendTo(pagamentosSql, pagamentosParams);
+    pagamentosSql += kBimesterCommitment +
+                     QStringLiteral("AND R.VALOR > 0 "
                                     "AND EXTRACT(MONTH FROM R.DTLAN) IN (?,?) "
-                                    "AND EXTRACT(YEAR FROM R.DTLAN) = ? ") +
-                     kPaymentGroup;
-    db::Statement pagamentos(m_conexao, pagamentosSql);
+                                    "AND EXTRACT(YEAR FROM R.DTLAN) = ? "
+                                    "GROUP BY A.NEMPG, A.PKEMP, ") +
+                     kPaymentGroup + QStringLiteral("ORDER BY A.NEMPG, A.PKEMP, ") + kPaymentGroup;
+    pagamentosParams += months();
+    pagamentosParams += year();
+    pagamentosParams += months();
+    pagamentosParams += year();
 
-    QVariantList filterParamsA;
+    // Annulments in the bimester of the bimester's commitments, whose sheet
+    // the filter takes as the annulment's own; `Z` is the annulled
+    // commitment, one of the bimester's.
     QString anulacoesSql = QStringLiteral(
-        "SELECT Z.NEMPG AS EMPENHO_ANULACAO,Z.NEMPG AS NOTA_ANULACAO,SUM(D.VADEM) AS "
+        "SELECT Z.PKEMP, Z.NEMPG AS EMPENHO_ANULACAO,Z.NEMPG AS NOTA_ANULACAO,SUM(D.VADEM) AS "
         "VALOR_ANULACAO,D.HISTO as MOTIVO_ANULACAO,D.DATAE AS DATA_ANULACAO FROM DESPES D "
         "INNER JOIN DESDIS A ON A.FICHA = D.FICHA INNER JOIN DESPES Z ON Z.PKEMP = D.PKEMPA "
         "WHERE A.EXTRA = 'N' AND D.VADEM < 0 AND D.TPEM in ('AN','DA') ");
-    f.appendTo(anulacoesSql, filterParamsA, u'A');
-    anulacoesSql += QStringLiteral("AND Z.PKEMP = ? "
-                                   "AND EXTRACT(MONTH FROM d.datae) IN (?,?) "
+    QVariantList anulacoesParams;
+    f.appendTo(anulacoesSql, anulacoesParams, u'A');
+    anulacoesSql += QStringLiteral("AND EXTRACT(MONTH FROM d.datae) IN (?,?) "
                                    "AND EXTRACT(YEAR FROM d.datae) = ? "
-                                   "GROUP BY "
-                                   "Z.NEMPG,"
-                                   "D.DATAE,"
-                                   "D.HISTO ");
-    db::Statement anulacoes(m_conexao, anulacoesSql);
+                                   "AND Z.VADEM > 0 "
+                                   "AND EXTRACT(MONTH FROM Z.DATAE) IN (?,?) "
+                                   "AND EXTRACT(YEAR FROM Z.DATAE) = ? "
+                                   "AND EXISTS (SELECT 1 FROM DESDIS E "
+                                   "INNER JOIN DESFOR F ON F.CODIF = Z.CODIF "
+                                   "WHERE E.FICHA = Z.FICHA AND E.EXTRA = 'N' ");
+    anulacoesParams += months();
+    anulacoesParams += year();
+    anulacoesParams += months();
+    anulacoesParams += year();
+    f.appendTo(anulacoesSql, anulacoesParams, u'E');
+    anulacoesSql += QStringLiteral(") "
+                                   "GROUP BY Z.NEMPG, Z.PKEMP, D.DATAE, D.HISTO "
+                                   "ORDER BY Z.NEMPG, Z.PKEMP, D.DATAE, D.HISTO ");
 
+    // Payments of the bimester's commitments taken back in the bimester.
     QString estornosSql =
-        annulledPaymentColumns(QStringLiteral("?"), QStringLiteral("CAST(R.DTLAN AS DATE) AS "
-                                                                   "DATAANULA,"));
-    // Same filter and value as the payments query's.
-    estornosSql += f.sqlFor();
+        QStringLiteral("SELECT A.PKEMP, ") +
+        annulledPaymentColumns(QStringLiteral("A.PKEMP"), QStringLiteral("CAST(R.DTLAN AS DATE) AS "
+                                                                         "DATAANULA,"));
+    QVariantList estornosParams;
+    f.appendTo(estornosSql, estornosParams);
     estornosSql += QStringLiteral("AND EXTRACT(MONTH FROM R.DTLAN) IN (?,?) "
-                                  "AND EXTRACT(YEAR FROM R.DTLAN) = ? "
-                                  "AND R.PKEMP = ? "
-                                  "AND R.VALOR < 0 "
-                                  "GROUP BY A.nempg, R.ORDPG, R.CHEQN, C.BALCO, R.DTLAN ");
-    db::Statement estornos(m_conexao, estornosSql);
+                                  "AND EXTRACT(YEAR FROM R.DTLAN) = ? ") +
+                   kBimesterCommitment +
+                   QStringLiteral("AND R.VALOR < 0 "
+                                  "GROUP BY A.NEMPG, A.PKEMP, ") +
+                   kAnnulledPaymentGroup + QStringLiteral("ORDER BY A.NEMPG, A.PKEMP, ") +
+                   kAnnulledPaymentGroup;
+    estornosParams += months();
+    estornosParams += year();
+    estornosParams += months();
+    estornosParams += year();
 
-    for (const Empenho &e : empenhos) {
-        m_out.write(empenhoRecord(e));
+    CommitmentRows pagamentos(m_tra, pagamentosSql);
+    CommitmentRows anulacoes(m_tra, anulacoesSql);
+    CommitmentRows estornos(m_tra, estornosSql);
+    db::Statement empenhos(m_tra, empenhosSql);
+    pagamentos.open(pagamentosParams);
+    anulacoes.open(anulacoesParams);
+    estornos.open(estornosParams);
+    empenhos.execute(empenhosParams);
 
-        QVariantList p;
-        for (int i = 0; i < 4; ++i)
-            p << e.pkemp;
-        p += filterParams;
-        p << e.pkemp;
-        p += months();
-        p += year();
-        writeRows(pagamentos, p, &EmpWriter::paymentRecord);
-
-        p = filterParamsA;
-        p << e.pkemp;
-        p += months();
-        p += year();
-        writeRows(anulacoes, p, &EmpWriter::annulmentRecord);
-
-        p = {e.pkemp};
-        p += filterParams;
-        p += months();
-        p += year();
-        p << e.pkemp;
-        writeRows(estornos, p, &EmpWriter::annulledPaymentRecord);
-
+    const int key = empenhos.columnIndex(QStringLiteral("PKEMP"));
+    auto write = [this](CourtRecord (EmpWriter::*record)(const db::Statement &)) {
+        return [this, record](const db::Statement &q) { m_out.write((this->*record)(q)); };
+    };
+    while (empenhos.next()) {
+        m_out.write(empenhoRecord(empenhos));
+        const QVariant pkemp = empenhos.value(key).variant();
+        pagamentos.take(pkemp, write(&EmpWriter::paymentRecord));
+        anulacoes.take(pkemp, write(&EmpWriter::annulmentRecord));
+        estornos.take(pkemp, write(&EmpWriter::annulledPaymentRecord));
         m_out.step();
     }
+    // Each list asks for exactly the commitments the commitments query
+    // gives, in one snapshot; a row left over is a fault of this program.
+    if (pagamentos.left() || anulacoes.left() || estornos.left())
+        throw std::logic_error("EMPBBAA: movements of a commitment outside the commitment list");
+}
 
-    // Commitments of earlier months of the year: what the bimester paid,
-    // annulled and took back of them.
+// Commitments of earlier months of the year: what the bimester paid,
+// annulled and took back of them.
+void EmpWriter::writeEarlierCommitments()
+{
+    const SelectionFilter &f = m_ctx.filtro;
     {
         QVariantList p;
         QString sql = QStringLiteral("SELECT R.NEMPG AS EMPENHO,") +
@@ -388,14 +429,14 @@ void EmpWriter::run()
                               "AND EXTRACT(YEAR FROM A.DATAE) = ? "
                               "AND R.VALOR > 0 "
                               "AND EXTRACT(MONTH FROM R.DTLAN) IN (?,?) "
-                              "AND EXTRACT(YEAR FROM R.DTLAN) = ? ") +
+                              "AND EXTRACT(YEAR FROM R.DTLAN) = ? "
+                              "GROUP BY ") +
                kPaymentGroup + QStringLiteral(", R.PKEMP ");
         p << m_periodo.firstMonth().toInt();
         p += year();
         p += months();
         p += year();
-        db::Statement q(m_conexao, sql);
-        writeRows(q, p, &EmpWriter::paymentRecord);
+        writeRows(sql, p, &EmpWriter::paymentRecord);
     }
     {
         QVariantList p;
@@ -417,12 +458,12 @@ void EmpWriter::run()
         p += year();
         p << m_periodo.firstMonth().toInt();
         p += year();
-        db::Statement q(m_conexao, sql);
-        writeRows(q, p, &EmpWriter::annulmentRecord);
+        writeRows(sql, p, &EmpWriter::annulmentRecord);
     }
     {
         QVariantList p;
-        QString sql = annulledPaymentColumns(QStringLiteral("R.PKEMP"),
+        QString sql = QStringLiteral("SELECT ") +
+                      annulledPaymentColumns(QStringLiteral("R.PKEMP"),
                                              QStringLiteral("R.DTLAN AS DATAANULA,"));
         f.appendTo(sql, p);
         sql += QStringLiteral("AND EXTRACT(MONTH FROM R.DTLAN) IN (?,?) "
@@ -435,9 +476,16 @@ void EmpWriter::run()
         p += year();
         p << m_periodo.firstMonth().toInt();
         p += year();
-        db::Statement q(m_conexao, sql);
-        writeRows(q, p, &EmpWriter::annulledPaymentRecord);
+        writeRows(sql, p, &EmpWriter::annulledPaymentRecord);
     }
+}
+
+void EmpWriter::run()
+{
+    m_out.begin(countEmpenhos());
+    writeEmpenhos();
+    writeEarlierCommitments();
+    m_tra.commit();
 }
 
 } // namespace
