@@ -81,7 +81,7 @@ class LicWriter
 {
 public:
     LicWriter(CourtFileFrame &out, db::Connection &conexao)
-        : m_out(out), m_conexao(conexao),
+        : m_out(out), m_tra(conexao, db::Isolation::Snapshot),
           m_periodo(Periodo::fromCodes(out.run().ano, out.run().bim))
     {
     }
@@ -99,43 +99,34 @@ private:
         m_out.log(reg, tabela, campo, 1);
     }
 
-    QList<Processo> readProcessos();
-    QList<Contrato> readContratos();
+    static Processo readProcesso(const db::Statement &q);
+    static Contrato readContrato(const db::Statement &q);
     CourtRecord processoRecord(const Processo &p);
     void writeParticipantes(const Processo &p, db::Statement &participantes, db::Statement &itens);
     CourtRecord contratoRecord(const Contrato &c);
     CourtRecord aditivoRecord(const db::Statement &q);
 
     CourtFileFrame &m_out;
-    db::Connection &m_conexao;
+    // One snapshot: the count for the progress bar and the lists agree.
+    db::Transaction m_tra;
     Periodo m_periodo;
 };
 
-QList<Processo> LicWriter::readProcessos()
+const QString kProcessosFrom = QStringLiteral("FROM CADLIC A WHERE EXTRACT(MONTH FROM A.DATAE) IN "
+                                              "(?,?) AND EXTRACT(YEAR FROM A.DATAE) = ? ");
+
+Processo LicWriter::readProcesso(const db::Statement &q)
 {
-    const QString sql =
-        QStringLiteral("SELECT A.NUMPRO AS PROCESSO, '00'||A.NUMLIC AS NUM_LICITACAO,A.DISCR AS "
-                       "OBJETO,") +
-        QLatin1String(kModalidadeCase) + QLatin1String(kFundamentoCase) +
-        QStringLiteral("A.DATAE AS DATA_EMISSAO, A.DTPUB AS DATA_PUBLICACAO, A.Valor as "
-                       "ValorDaLicitacao FROM CADLIC A WHERE EXTRACT(MONTH FROM A.DATAE) IN "
-                       "(?,?) AND EXTRACT(YEAR FROM A.DATAE) = ? ");
-    QList<Processo> list;
-    db::Statement q(m_conexao, sql);
-    q.execute(period());
-    while (q.next()) {
-        Processo p;
-        p.processo = textOf(q, "PROCESSO");
-        p.numLicitacao = textOf(q, "NUM_LICITACAO");
-        p.objeto = textOf(q, "OBJETO");
-        p.modalidade = textOf(q, "MODALIDADE");
-        p.fundamento = textOf(q, "FUNDAMENTO");
-        p.emissao = q.value(QStringLiteral("DATA_EMISSAO"));
-        p.publicacao = q.value(QStringLiteral("DATA_PUBLICACAO"));
-        p.valor = q.value(QStringLiteral("ValorDaLicitacao"));
-        list.append(p);
-    }
-    return list;
+    Processo p;
+    p.processo = textOf(q, "PROCESSO");
+    p.numLicitacao = textOf(q, "NUM_LICITACAO");
+    p.objeto = textOf(q, "OBJETO");
+    p.modalidade = textOf(q, "MODALIDADE");
+    p.fundamento = textOf(q, "FUNDAMENTO");
+    p.emissao = q.value(QStringLiteral("DATA_EMISSAO"));
+    p.publicacao = q.value(QStringLiteral("DATA_PUBLICACAO"));
+    p.valor = q.value(QStringLiteral("ValorDaLicitacao"));
+    return p;
 }
 
 CourtRecord LicWriter::processoRecord(const Processo &p)
@@ -205,29 +196,18 @@ void LicWriter::writeParticipantes(const Processo &p, db::Statement &participant
     }
 }
 
-QList<Contrato> LicWriter::readContratos()
+Contrato LicWriter::readContrato(const db::Statement &q)
 {
-    const QString sql = QStringLiteral(
-        "SELECT B.INSMF AS DOCUMENTO,A.NPROLI AS PROCESSO,A.CODIGO AS CONTRATO,A.VALCON AS "
-        "VALOR,A.VIGENI AS DATA_INICIO,A.VIGENF AS DATA_FIM,A.DTASSI AS DATA_ASS,A.DTPUBL AS "
-        "DATA_PUB FROM CONTRATOS A LEFT JOIN DESFOR B ON B.CODIF = A.CODIF WHERE EXTRACT(MONTH "
-        "FROM DTASSI) IN (?,?) AND EXTRACT(YEAR FROM DTASSI) = ? ");
-    QList<Contrato> list;
-    db::Statement q(m_conexao, sql);
-    q.execute(period());
-    while (q.next()) {
-        Contrato c;
-        c.documento = withoutSeparators(textOf(q, "DOCUMENTO"));
-        c.processo = textOf(q, "PROCESSO");
-        c.contrato = q.value(QStringLiteral("CONTRATO"));
-        c.valor = q.value(QStringLiteral("VALOR"));
-        c.inicio = q.value(QStringLiteral("DATA_INICIO"));
-        c.fim = q.value(QStringLiteral("DATA_FIM"));
-        c.assinatura = q.value(QStringLiteral("DATA_ASS"));
-        c.publicacao = q.value(QStringLiteral("DATA_PUB"));
-        list.append(c);
-    }
-    return list;
+    Contrato c;
+    c.documento = withoutSeparators(textOf(q, "DOCUMENTO"));
+    c.processo = textOf(q, "PROCESSO");
+    c.contrato = q.value(QStringLiteral("CONTRATO"));
+    c.valor = q.value(QStringLiteral("VALOR"));
+    c.inicio = q.value(QStringLiteral("DATA_INICIO"));
+    c.fim = q.value(QStringLiteral("DATA_FIM"));
+    c.assinatura = q.value(QStringLiteral("DATA_ASS"));
+    c.publicacao = q.value(QStringLiteral("DATA_PUB"));
+    return c;
 }
 
 CourtRecord LicWriter::contratoRecord(const Contrato &c)
@@ -277,36 +257,61 @@ CourtRecord LicWriter::aditivoRecord(const db::Statement &q)
 
 void LicWriter::run()
 {
-    const QList<Processo> processos = readProcessos();
-    m_out.begin(int(processos.size()));
+    {
+        db::Statement count(m_tra, QStringLiteral("SELECT COUNT(*) ") + kProcessosFrom);
+        count.execute(period());
+        m_out.begin(count.next() ? int(count.value(0).toInt()) : 0);
+        count.close();
+    }
 
     db::Statement participantes(
-        m_conexao, QStringLiteral("SELECT A.NUMPRO AS PROCESSO,P.CODIF, B.CODTIP AS "
-                                  "TIPO_DOC,B.INSMF AS DOCUMENTO,B.NOME AS NOME FROM PROLIC P "
-                                  "INNER JOIN CADLIC A ON A.NUMLIC = P.NUMLIC INNER JOIN DESFOR "
-                                  "B ON B.CODIF = P.CODIF WHERE P.NUMLIC = ? "));
-    db::Statement itens(m_conexao,
+        m_tra, QStringLiteral("SELECT A.NUMPRO AS PROCESSO,P.CODIF, B.CODTIP AS "
+                              "TIPO_DOC,B.INSMF AS DOCUMENTO,B.NOME AS NOME FROM PROLIC P "
+                              "INNER JOIN CADLIC A ON A.NUMLIC = P.NUMLIC INNER JOIN DESFOR "
+                              "B ON B.CODIF = P.CODIF WHERE P.NUMLIC = ? "));
+    db::Statement itens(m_tra,
                         QStringLiteral("SELECT A.ITEM AS ITEM,A.VATO1 AS VALOR FROM CADPRO A "
                                        "WHERE A.NUMLIC = ? AND A.SUBEM = 1 AND A.CODIF = ? "
                                        "ORDER BY A.ITEM ASCENDING "));
-
-    for (const Processo &p : processos) {
-        m_out.write(processoRecord(p));
-        writeParticipantes(p, participantes, itens);
-        m_out.step();
+    {
+        db::Statement processos(
+            m_tra,
+            QStringLiteral("SELECT A.NUMPRO AS PROCESSO, '00'||A.NUMLIC AS NUM_LICITACAO,A.DISCR "
+                           "AS OBJETO,") +
+                QLatin1String(kModalidadeCase) + QLatin1String(kFundamentoCase) +
+                QStringLiteral("A.DATAE AS DATA_EMISSAO, A.DTPUB AS DATA_PUBLICACAO, A.Valor as "
+                               "ValorDaLicitacao ") +
+                kProcessosFrom);
+        processos.execute(period());
+        while (processos.next()) {
+            const Processo p = readProcesso(processos);
+            m_out.write(processoRecord(p));
+            writeParticipantes(p, participantes, itens);
+            m_out.step();
+        }
     }
 
     db::Statement aditivos(
-        m_conexao, QStringLiteral("SELECT A.CONTRATO AS CONTRATO,A.TERMO AS ADITIVO,A.DESCRICAO "
-                                  "AS OBJETO,A.VALOR AS VALOR,A.DTLAN AS "
-                                  "INICIO,A.DATAENCERRAMENTO AS FIM,A.DTLAN AS ASSINATURA,A.DTLAN "
-                                  "AS PUBL FROM CONTRATOSADITAMENTO A WHERE CONTRATO = ? "));
-    for (const Contrato &c : readContratos()) {
+        m_tra, QStringLiteral("SELECT A.CONTRATO AS CONTRATO,A.TERMO AS ADITIVO,A.DESCRICAO "
+                              "AS OBJETO,A.VALOR AS VALOR,A.DTLAN AS "
+                              "INICIO,A.DATAENCERRAMENTO AS FIM,A.DTLAN AS ASSINATURA,A.DTLAN "
+                              "AS PUBL FROM CONTRATOSADITAMENTO A WHERE CONTRATO = ? "));
+    db::Statement contratos(
+        m_tra,
+        QStringLiteral(
+            "SELECT B.INSMF AS DOCUMENTO,A.NPROLI AS PROCESSO,A.CODIGO AS CONTRATO,A.VALCON AS "
+            "VALOR,A.VIGENI AS DATA_INICIO,A.VIGENF AS DATA_FIM,A.DTASSI AS DATA_ASS,A.DTPUBL AS "
+            "DATA_PUB FROM CONTRATOS A LEFT JOIN DESFOR B ON B.CODIF = A.CODIF WHERE "
+            "EXTRACT(MONTH FROM DTASSI) IN (?,?) AND EXTRACT(YEAR FROM DTASSI) = ? "));
+    contratos.execute(period());
+    while (contratos.next()) {
+        const Contrato c = readContrato(contratos);
         m_out.write(contratoRecord(c));
         aditivos.execute({c.contrato.variant()});
         while (aditivos.next())
             m_out.write(aditivoRecord(aditivos));
     }
+    m_tra.commit();
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "core/generation/periodo.h"
 #include "core/generation/writers.h"
 
-#include <QList>
-
 namespace quorv8
 {
 
@@ -31,7 +29,7 @@ class SupWriter
 {
 public:
     SupWriter(CourtFileFrame &out, db::Connection &conexao)
-        : m_out(out), m_ctx(out.run()), m_conexao(conexao),
+        : m_out(out), m_ctx(out.run()), m_tra(conexao, db::Isolation::Snapshot),
           m_periodo(Periodo::fromCodes(m_ctx.ano, m_ctx.bim))
     {
     }
@@ -44,52 +42,33 @@ private:
         m_out.log(reg, tabela, campo, 1);
     }
 
-    QList<Suprimento> readSuprimentos();
+    static Suprimento readSuprimento(const db::Statement &q);
     CourtRecord suprimentoRecord(const Suprimento &s);
     CourtRecord prestacaoRecord(const db::Statement &q);
 
     CourtFileFrame &m_out;
     const GenerationContext &m_ctx;
-    db::Connection &m_conexao;
+    // One snapshot: the count for the progress bar and the list agree.
+    db::Transaction m_tra;
     Periodo m_periodo;
 };
 
-QList<Suprimento> SupWriter::readSuprimentos()
+Suprimento SupWriter::readSuprimento(const db::Statement &q)
 {
-    QString sql = QStringLiteral(
-        "SELECT A.PROC AS PROCESSO,T.NOME as ORGAO_BENEFICIADO,CAST(SUBSTRING(A.PRODU FROM 1 "
-        "FOR 50) AS VARCHAR(50)) AS OBJETO,CAST('06' AS VARCHAR(2)) AS FUNDAMENTACAO_LEGAL,C.NOME "
-        "AS NOME,C.INSMF as CPF,A.DATAE AS DATA_CONCESSAO,A.NEMPG AS EMPENHO,A.VADEM AS "
-        "VALOR_SUPRIMENTO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN "
-        "DESFOR C ON C.CODIF = A.CODIF INNER JOIN TABORGAO T ON T.PODER = B.PODER AND T.ORGAO = "
-        "B.ORGAO WHERE A.TPEM = 'AD' AND B.EXTRA = 'N' ");
-    QVariantList params;
-    m_ctx.filtro.appendTo(sql, params);
-    sql += QStringLiteral("AND A.VADEM > 0 "
-                          "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-                          "AND EXTRACT(YEAR FROM A.DATAE) = ? ");
-    params << m_periodo.firstMonth().toInt() << m_periodo.lastMonth().toInt() << m_periodo.year();
-
-    QList<Suprimento> list;
-    db::Statement q(m_conexao, sql);
-    q.execute(params);
-    while (q.next()) {
-        Suprimento s;
-        s.processo = textOf(q, "PROCESSO");
-        s.orgao = textOf(q, "ORGAO_BENEFICIADO");
-        s.objeto = textOf(q, "OBJETO");
-        s.fundamentacao = textOf(q, "FUNDAMENTACAO_LEGAL");
-        s.nome = textOf(q, "NOME");
-        s.cpf = textOf(q, "CPF");
-        s.cpf.remove(u'.');
-        s.cpf.remove(u'-');
-        s.empenhoStored = q.value(QStringLiteral("EMPENHO"));
-        s.empenho = s.empenhoStored.toString();
-        s.concessao = q.value(QStringLiteral("DATA_CONCESSAO"));
-        s.valor = q.value(QStringLiteral("VALOR_SUPRIMENTO"));
-        list.append(s);
-    }
-    return list;
+    Suprimento s;
+    s.processo = textOf(q, "PROCESSO");
+    s.orgao = textOf(q, "ORGAO_BENEFICIADO");
+    s.objeto = textOf(q, "OBJETO");
+    s.fundamentacao = textOf(q, "FUNDAMENTACAO_LEGAL");
+    s.nome = textOf(q, "NOME");
+    s.cpf = textOf(q, "CPF");
+    s.cpf.remove(u'.');
+    s.cpf.remove(u'-');
+    s.empenhoStored = q.value(QStringLiteral("EMPENHO"));
+    s.empenho = s.empenhoStored.toString();
+    s.concessao = q.value(QStringLiteral("DATA_CONCESSAO"));
+    s.valor = q.value(QStringLiteral("VALOR_SUPRIMENTO"));
+    return s;
 }
 
 CourtRecord SupWriter::suprimentoRecord(const Suprimento &s)
@@ -125,8 +104,23 @@ CourtRecord SupWriter::prestacaoRecord(const db::Statement &q)
 
 void SupWriter::run()
 {
-    const QList<Suprimento> suprimentos = readSuprimentos();
-    m_out.begin(int(suprimentos.size()));
+    const QString from = QStringLiteral(
+        "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN DESFOR C ON C.CODIF = "
+        "A.CODIF INNER JOIN TABORGAO T ON T.PODER = B.PODER AND T.ORGAO = B.ORGAO WHERE A.TPEM = "
+        "'AD' AND B.EXTRA = 'N' ");
+    QString where;
+    QVariantList params;
+    m_ctx.filtro.appendTo(where, params);
+    where += QStringLiteral("AND A.VADEM > 0 "
+                            "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
+                            "AND EXTRACT(YEAR FROM A.DATAE) = ? ");
+    params << m_periodo.firstMonth().toInt() << m_periodo.lastMonth().toInt() << m_periodo.year();
+    {
+        db::Statement count(m_tra, QStringLiteral("SELECT COUNT(*) ") + from + where);
+        count.execute(params);
+        m_out.begin(count.next() ? int(count.value(0).toInt()) : 0);
+        count.close();
+    }
 
     QVariantList filterParams;
     QString sql = QStringLiteral(
@@ -141,9 +135,18 @@ void SupWriter::run()
                           "A.PROC, "
                           "A.DATAE,"
                           "B.DTPRESTACAO ");
-    db::Statement prestacoes(m_conexao, sql);
+    db::Statement prestacoes(m_tra, sql);
 
-    for (const Suprimento &s : suprimentos) {
+    db::Statement suprimentos(
+        m_tra, QStringLiteral("SELECT A.PROC AS PROCESSO,T.NOME as ORGAO_BENEFICIADO,CAST("
+                              "SUBSTRING(A.PRODU FROM 1 FOR 50) AS VARCHAR(50)) AS OBJETO,CAST("
+                              "'06' AS VARCHAR(2)) AS FUNDAMENTACAO_LEGAL,C.NOME AS NOME,C.INSMF "
+                              "as CPF,A.DATAE AS DATA_CONCESSAO,A.NEMPG AS EMPENHO,A.VADEM AS "
+                              "VALOR_SUPRIMENTO ") +
+                   from + where);
+    suprimentos.execute(params);
+    while (suprimentos.next()) {
+        const Suprimento s = readSuprimento(suprimentos);
         m_out.write(suprimentoRecord(s));
         QVariantList p = filterParams;
         p << s.empenhoStored.variant();
@@ -152,6 +155,7 @@ void SupWriter::run()
             m_out.write(prestacaoRecord(prestacoes));
         m_out.step();
     }
+    m_tra.commit();
 }
 
 } // namespace
