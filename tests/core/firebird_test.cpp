@@ -490,6 +490,42 @@ TEST_P(FirebirdTest, ExplicitTransactionCommitsOrDiscardsItsWork)
     EXPECT_EQ(openTransactions(conn()), 1);
 }
 
+// Queries read side by side in a snapshot agree with each other while
+// another connection keeps committing; the snapshot reads only.
+TEST_P(FirebirdTest, SnapshotSeesTheDatabaseAsItWasWhenItBegan)
+{
+    Connection other;
+    other.open(db->params());
+    other.execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (1, 'Um')"));
+
+    Transaction snapshot(conn(), Isolation::Snapshot);
+    Statement count(snapshot, QStringLiteral("SELECT COUNT(*) FROM PESSOA"));
+    Statement mode(snapshot, QStringLiteral("SELECT MON$ISOLATION_MODE, MON$READ_ONLY FROM "
+                                            "MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = "
+                                            "CURRENT_TRANSACTION"));
+    mode.execute();
+    ASSERT_TRUE(mode.next());
+    EXPECT_EQ(mode.value(0).toInt(), 1); // concurrency
+    EXPECT_EQ(mode.value(1).toInt(), 1);
+    mode.close();
+    count.execute();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+    count.close();
+
+    other.execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (2, 'Dois')"));
+    count.execute();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+    count.close();
+    EXPECT_EQ(queryValue(conn(), QStringLiteral("SELECT COUNT(*) FROM PESSOA")).toInt(), 2);
+
+    Statement insert(snapshot, QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'Três')"));
+    EXPECT_THROW(insert.execute(), DbError);
+    snapshot.commit();
+    EXPECT_EQ(queryValue(other, QStringLiteral("SELECT COUNT(*) FROM PESSOA")).toInt(), 2);
+}
+
 TEST_P(FirebirdTest, CloseRollsBackWhatIsStillOpenAndNeverThrows)
 {
     conn().execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (1, 'Um')"));
