@@ -183,6 +183,7 @@ private:
     int planSeq = 0;
     QMap<int, int> accountOfEntityFund; // empresa * 10 + fundo -> bank account index
     std::vector<int> bidsByCategory[16];
+    int supplyBids = 0;              // pharmacy, school meals and offices
     std::vector<int> worksContracts; // contract indexes
     std::map<QString, int> contractPlan;
 
@@ -750,12 +751,21 @@ private:
                              rng.skewed(1.0, 0.5);
         b.modlic = modalityFor(cat, value, rng);
         const QStringList &itemNames = def.items;
-        const int items = (cat == BidCategory::Works || cat == BidCategory::Tic)
-                              ? int(rng.between(1, 2))
-                              : int(rng.between(3, std::min<qint64>(12, itemNames.size())));
-        // Participants: two to five companies of the trade.
+        // A large city registers the prices of its pharmacy, school meals
+        // and office supplies a few times a bimester: hundreds of items, many
+        // bidders. A small town buys a handful of items at a time.
+        const bool supplies = cat == BidCategory::Medicines || cat == BidCategory::Food ||
+                              cat == BidCategory::Stationery;
+        const bool priceRegister = p.activity >= 10 && supplies && ++supplyBids % 20 == 0;
+        const int items =
+            (cat == BidCategory::Works || cat == BidCategory::Tic) ? int(rng.between(1, 2))
+            : priceRegister                                        ? int(rng.between(150, 600))
+                            : int(rng.between(3, std::min<qint64>(12, itemNames.size())));
+        // Participants: two to five companies of the trade, up to fifteen
+        // for a price register.
         std::vector<int> pool = companies;
-        const int participants = int(std::min<qint64>(rng.between(2, 5), qint64(pool.size())));
+        const int participants = int(std::min<qint64>(
+            priceRegister ? rng.between(6, 15) : rng.between(2, 5), qint64(pool.size())));
         std::vector<int> chosen;
         for (int i = 0; i < participants; ++i) {
             const int k = rng.index(qsizetype(pool.size()));
@@ -777,7 +787,9 @@ private:
             if (rng.chance(0.35))
                 favourite = rng.index(qsizetype(chosen.size()));
             const double base = value * w[i] / wt;
-            const QString descr = itemNames.at(i % itemNames.size());
+            QString descr = itemNames.at(i % itemNames.size());
+            if (i >= itemNames.size())
+                descr += QStringLiteral(" - APRESENTAÇÃO %1").arg(i / itemNames.size() + 1);
             for (int k = 0; k < int(chosen.size()); ++k) {
                 BidItem it;
                 it.numlic = b.numlic;
