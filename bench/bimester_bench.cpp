@@ -232,8 +232,8 @@ QList<FloorQuery> FloorBuilder::emp() const
     const QString paymentGroup = QStringLiteral(
         "R.NEMPG, R.ORDPG, R.CHEQN, C.BALCO, R.DTLAN, D.INSMF, C.BANCO, C.AGENCIA, R.CONTA");
     const QString annulledPayments =
-        QStringLiteral("SELECT %K, ") + QLatin1String(kObCheque) +
-        QStringLiteral("R.DTLAN, ") + invoice(QStringLiteral("NOTA"), QStringLiteral("%K")) +
+        QStringLiteral("SELECT %K, ") + QLatin1String(kObCheque) + QStringLiteral("R.DTLAN, ") +
+        invoice(QStringLiteral("NOTA"), QStringLiteral("%K")) +
         QStringLiteral("A.NEMPG, SUM(R.VALOR) ") + QLatin1String(kPaymentJoins);
 
     QList<FloorQuery> q;
@@ -361,14 +361,16 @@ QList<FloorQuery> FloorBuilder::sup() const
                                  "AS VARCHAR(50)), C.NOME, C.INSMF, A.DATAE, A.NEMPG, A.VADEM ") +
                       advances,
                   {{}, period()});
-    q << filtered(QStringLiteral("SELECT X.NEMPG, X.PROC, X.DATAE, SUM(X.VADEM), "
-                                 "SUM(X.VADEM) - SUM(P.TOTALPRESTACAO), P.DTPRESTACAO FROM "
-                                 "DESPES X LEFT JOIN DESPESAD P ON P.PKEMP = X.PKEMP "
-                                 "INNER JOIN DESDIS C ON C.FICHA = X.FICHA WHERE C.EXTRA = 'N' "
-                                 "%FAND X.TPEM = 'DA' AND X.NEMPG IN (SELECT A.NEMPG ") +
-                      advances +
-                      QStringLiteral(") GROUP BY X.NEMPG, X.PROC, X.DATAE, P.DTPRESTACAO"),
-                  {{}, {}, period()}, QStringLiteral("CB"));
+    q << filtered(QStringLiteral("SELECT A.PKEMP, X.PROC, X.DATAE, SUM(X.VADEM), "
+                                 "SUM(X.VADEM) - SUM(P.TOTALPRESTACAO), P.DTPRESTACAO ") +
+                      advances.section(QStringLiteral("WHERE"), 0, 0) +
+                      QStringLiteral("INNER JOIN DESPES X ON X.NEMPG = A.NEMPG AND X.TPEM = 'DA' "
+                                     "INNER JOIN DESDIS E ON E.FICHA = X.FICHA "
+                                     "LEFT JOIN DESPESAD P ON P.PKEMP = X.PKEMP WHERE") +
+                      advances.section(QStringLiteral("WHERE"), 1) +
+                      QStringLiteral("AND E.EXTRA = 'N' %FGROUP BY A.PKEMP, X.PROC, X.DATAE, "
+                                     "P.DTPRESTACAO"),
+                  {{}, period()}, QStringLiteral("BE"));
     return q;
 }
 

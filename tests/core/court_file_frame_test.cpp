@@ -213,6 +213,19 @@ TEST_F(CourtFileFrameTest, CleanRunRemovesTheEarlierLogInAnyLetterCase)
     EXPECT_EQ(out.errors(), 0);
 }
 
+// The common case, a clean file over a clean one, is a single rename.
+TEST_F(CourtFileFrameTest, CleanFileOverACleanOneLeavesOnlyTheNewFile)
+{
+    writeFile(folder + "SUP0112.TXT", "old contents\r\n");
+    CourtFileFrame out(ctx, testLayout(), "SUP0112");
+    writeSmallFile(out);
+    EXPECT_EQ(readAll(folder + "SUP0112.TXT"), "old contents\r\n");
+    out.finish();
+    EXPECT_EQ(filesInFolder(), QStringList{"SUP0112.TXT"});
+    EXPECT_EQ(test::records(readAll(folder + "SUP0112.TXT")).size(), 3);
+    EXPECT_EQ(ui.rows.at(0).state, FileState::Success);
+}
+
 TEST_F(CourtFileFrameTest, LogEntriesQuoteTheRecordBeingWritten)
 {
     CourtFileFrame out(ctx, testLayout(), "REC0112S");

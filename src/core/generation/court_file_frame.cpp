@@ -382,6 +382,14 @@ void CourtFileFrame::finish()
 void CourtFileFrame::commit()
 {
     const bool withLog = QFileInfo::exists(m_tempLogPath);
+    // With no log on either side only the file changes: one rename puts it
+    // in place, and a run killed before that keeps the previous file. The
+    // marker is for pairs.
+    if (!withLog && existingErrorLogs(m_folder, m_name).isEmpty()) {
+        replaceFile(m_tempPath, m_path);
+        syncFolder(m_folder);
+        return;
+    }
     const QString marker = m_folder + markerName(fileName());
     m_committing = true;
     {
