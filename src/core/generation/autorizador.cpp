@@ -14,14 +14,25 @@ Autorizador::Autorizador(db::Connection &conexao)
 {
 }
 
-QString Autorizador::firstRow(db::Statement &q, const QVariantList &params, const QString &column)
+QString Autorizador::firstRow(Lookup &l, const QVariantList &params, const QString &column)
 {
-    q.execute(params);
-    QString value;
-    if (q.next())
-        value = q.value(column).toString();
-    q.close();
-    return value;
+    if (!l.asked || l.params != params) {
+        l.row.clear();
+        l.q.execute(params);
+        if (l.q.next())
+            for (int i = 0; i < l.q.columnCount(); ++i)
+                l.row.insert(l.q.columnName(i).toUpper(), l.q.value(i).toString());
+        l.q.close();
+        l.params = params;
+        l.asked = true;
+    }
+    if (l.row.isEmpty())
+        return {};
+    const auto found = l.row.constFind(column.toUpper());
+    if (found == l.row.cend())
+        throw db::DbError(
+            QStringLiteral("Coluna não encontrada no resultado do comando: %1").arg(column));
+    return *found;
 }
 
 QString Autorizador::Retorna_Autorizador(const QString &campo, const QString &data,

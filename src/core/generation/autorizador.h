@@ -4,7 +4,9 @@
 
 #include "core/db/firebird.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 
 namespace quorv8
 {
@@ -26,12 +28,22 @@ public:
                                 int entidade);
 
 private:
-    QString firstRow(db::Statement &q, const QVariantList &params, const QString &column);
+    // One of the four queries with the first row of its last answer: the
+    // name, position and taxpayer number of a unit ask the same questions,
+    // so each is asked once.
+    struct Lookup {
+        Lookup(db::Connection &conexao, const QString &sql) : q(conexao, sql) {}
+        db::Statement q;
+        bool asked = false;
+        QVariantList params;
+        QHash<QString, QString> row; // upper-case column → value as read
+    };
+    static QString firstRow(Lookup &l, const QVariantList &params, const QString &column);
 
-    db::Statement m_porPeriodo;
-    db::Statement m_porUnidade;
-    db::Statement m_porEntidade;
-    db::Statement m_padrao;
+    Lookup m_porPeriodo;
+    Lookup m_porUnidade;
+    Lookup m_porEntidade;
+    Lookup m_padrao;
 };
 
 } // namespace quorv8

@@ -94,9 +94,10 @@ const QString kPaymentGroup = QStringLiteral("R.NEMPG,"
                                              "R.CONTA ");
 const QString kAnnulledPaymentGroup = QStringLiteral("R.ORDPG, R.CHEQN, C.BALCO, R.DTLAN ");
 
-// The commitment `A` is one of the bimester's: positive, dated in its
-// months. With the sheet `B` outside the extra budget, the filter on it and
-// a registered supplier, which the queries that use it join themselves.
+// The commitment `A` is one of the bimester's: positive and dated in its
+// months. The queries that use this also join its sheet `B` (outside the
+// extra budget, under the run's filter) and its supplier `D`, as the
+// commitments query does, so they ask for exactly its commitments.
 const QString kBimesterCommitment = QStringLiteral("AND A.VADEM > 0 "
                                                    "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
                                                    "AND EXTRACT(YEAR FROM A.DATAE) = ? ");
@@ -411,7 +412,8 @@ void EmpWriter::writeEmpenhos()
     // Each list asks for exactly the commitments the commitments query
     // gives, in one snapshot; a row left over is a fault of this program.
     if (pagamentos.left() || anulacoes.left() || estornos.left())
-        throw std::logic_error("EMPBBAA: movements of a commitment outside the commitment list");
+        throw std::logic_error("EMPBBAA: pagamentos ou anulações de empenhos fora da lista de "
+                               "empenhos do bimestre; o arquivo não foi gravado.");
 }
 
 // Commitments of earlier months of the year: what the bimester paid,
