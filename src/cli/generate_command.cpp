@@ -227,12 +227,15 @@ int runGenerate(const QStringList &args)
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
     env.revenueCodes = &sessao.QrAux1;
+    env.ano = sessao.ano();
     siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
     env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);
     ui.printFileList();
-    if (ui.unansweredQuestion())
+    // An unanswered question stops the run; once something was written the
+    // run has ended with an error instead, and says what was written.
+    if (ui.unansweredQuestion() && result != RunResult::Failed)
         return 2;
     return static_cast<int>(result);
 }

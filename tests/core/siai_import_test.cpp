@@ -328,17 +328,20 @@ TEST_F(SiaiImport, StatementFileNamesIgnoreLetterCase)
               950000.0);
 }
 
-TEST_F(SiaiImport, SiaiFileThatIsNoDatabaseEndsTheRunWithAMessage)
+// Found with the other start checks, before the court files are written.
+TEST_F(SiaiImport, SiaiFileThatIsNoDatabaseStopsTheRunBeforeAnyFile)
 {
     QFile f(inst->siaiPath);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    EXPECT_EQ(run({5}, {Answer::Yes}), RunResult::Failed);
+    EXPECT_EQ(run({5}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 0, {CourtFile::Des}),
+              RunResult::Stopped);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("não é um banco do Access (.mdb, .accdb) "
                                                       "nem um banco SQLite")))
         << lastMessage().toStdString();
     EXPECT_EQ(QFileInfo(inst->siaiPath).size(), 4096);
+    EXPECT_TRUE(QDir(inst->outDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // ------------------------------------------------------------ frame

@@ -2,6 +2,7 @@
 
 // The state one generation run shares between its writers.
 
+#include "core/generation/run_record.h"
 #include "core/generation/selection_filter.h"
 
 #include <QDateTime>
@@ -36,6 +37,9 @@ struct GenerationContext {
     QString desc_erro; // name without ".TXT"; names the error log
     int error = 0;     // entries in the current file's error log
     int error2 = 0;    // 1 once anything was logged in the run
+
+    // What the run has written and imported so far.
+    RunRecord record;
 
     // Sequence number of the record being written.
     qint64 SeqRegistro = 0;

@@ -59,6 +59,10 @@ public:
     void setImporter(int annex, Importer importer);
     bool hasImporter(int annex) const { return m_importers.contains(annex); }
 
+    // How long the imports wait for another program's lock on the SIAI
+    // database.
+    void setLockWait(int ms) { m_link.setLockWait(ms); }
+
     // The SIAI path the start of the run found.
     QString siaiPath() const { return m_path; }
 

@@ -2,13 +2,13 @@
 
 #include "core/data/data_error.h"
 #include "core/db/firebird.h"
+#include "core/registers/field_text.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
-#include "core/registers/field_text.h"
 #include "gui/registers/habilita.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
-#include "core/shell/trata_erros.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,6 +57,14 @@ void error(QWidget *parent, const QString &text, const QString &caption = QStrin
 {
     showMessageBox(
         {parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+// A change refused because another user changed the row meanwhile says so.
+QString failureText(const QString &text, const RegisterData &data)
+{
+    if (!data.changedByAnother())
+        return text;
+    return text + QStringLiteral("\r\r") + RegisterData::changedByAnotherText();
 }
 
 // The boxes of TrataErros, shown over the register window.
@@ -554,7 +562,7 @@ void PanelRegisterWindow::BtnConfirmaClick()
         const int failed = table().changeCount() > 0 ? applyPending() : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, QStringLiteral("Erro ao Gravar o Regitro!!!"));
+            error(this, failureText(QStringLiteral("Erro ao Gravar o Regitro!!!"), *m_data));
             return;
         }
         m_env.transacao->commit();
@@ -583,7 +591,7 @@ void PanelRegisterWindow::RzBitBtn3Click()
         const int failed = table().changeCount() > 0 ? applyPending() : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, QStringLiteral("Erro ao Excluir o Regitro!!!"));
+            error(this, failureText(QStringLiteral("Erro ao Excluir o Regitro!!!"), *m_data));
             return;
         }
         m_env.transacao->commit();
@@ -844,7 +852,11 @@ void GridRegisterWindow::BtnConfirmaClick()
         const int failed = table().changeCount() > 0 ? m_data->applyUpdates(*m_env.transacao) : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, m_settings.errorBox.text, m_settings.errorBox.caption);
+            // TrataErros has shown each refused row's reason already.
+            error(this,
+                  m_settings.reconcileToTrataErros ? m_settings.errorBox.text
+                                                   : failureText(m_settings.errorBox.text, *m_data),
+                  m_settings.errorBox.caption);
             return;
         }
         m_env.transacao->commit();

@@ -1,9 +1,9 @@
 #include "gui/shell/main_controller.h"
 
 #include "core/generation/generation_context.h"
+#include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/principal.h"
-#include "core/siai_import/siai_import_phase.h"
 
 #include <QApplication>
 
@@ -111,6 +111,7 @@ void MainController::gerarClick()
     env.reloadRevenueCodes = [this] { m_sessao.reloadRevenueCodes(); };
     env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
+    env.ano = m_sessao.ano();
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
     env.imports = &imports;
     GenerationRun run(env);
