@@ -20,8 +20,8 @@ QString RunRecord::summary() const
         lines << QStringLiteral("Arquivos gravados nesta geração: %1.")
                      .arg(filesWritten.join(QStringLiteral(", ")));
     if (!fileInProgress.isEmpty())
-        lines << QStringLiteral("O arquivo %1 estava sendo gravado e não foi concluído.")
-                     .arg(fileInProgress);
+        lines
+            << QStringLiteral("O arquivo %1, em andamento, não foi concluído.").arg(fileInProgress);
 
     const bool anyImport = !annexesImported.isEmpty() || !annexesUnchanged.isEmpty() ||
                            !failedBlock.isEmpty() || !annexesNotRun.isEmpty();

@@ -90,12 +90,19 @@ const QString kPaymentGroup = QStringLiteral("GROUP BY "
                                              "C.AGENCIA, "
                                              "R.CONTA ");
 
+// A text field of the layout, cut at its width: a long name or history must
+// not push the rest of the record out of place.
+QString textField(const QString &value, int width)
+{
+    return TamString(value.left(width), width);
+}
+
 // A column's date as dd/mm/yyyy, blank-padded to 10 (blank when NULL).
 QString dateField(const db::Value &v)
 {
     if (v.isNull())
         return Vazio(10);
-    return TamString(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
+    return textField(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
 }
 
 QString textOf(const db::Statement &q, const char *column)
@@ -231,7 +238,7 @@ QList<Empenho> EmpWriter::readEmpenhos()
 QString EmpWriter::empenhoRecord(const Empenho &e)
 {
     const QString reg = QStringLiteral("1");
-    const QString numero = TamString(e.empenho, 12);
+    const QString numero = textField(e.empenho, 12);
 
     QString processo = e.processo;
     if (processo.trimmed().isEmpty()) {
@@ -259,11 +266,11 @@ QString EmpWriter::empenhoRecord(const Empenho &e)
     }
 
     return QStringLiteral("1") + m_ctx.bim + m_ctx.ano + numero + Vazio(1) +
-           TamString(processo, 20) + TamString(e.tipoEmpenho, 1) + TamString(e.procLicit, 30) +
-           TamString(e.elemento, 6) + fonte + TamString(e.tipoFor, 1) + TamString(documento, 14) +
-           TamString(e.nome, 50) + dateField(e.data) + amountField(e.valor) +
-           TamString(e.fundef, 2) + TamString(e.royalties, 2) + TamString(e.institucional, 20) +
-           TamString(e.funcional, 20) + TamString(e.programatica, 50) + Vazio(7) +
+           textField(processo, 20) + textField(e.tipoEmpenho, 1) + textField(e.procLicit, 30) +
+           textField(e.elemento, 6) + fonte + textField(e.tipoFor, 1) + textField(documento, 14) +
+           textField(e.nome, 50) + dateField(e.data) + amountField(e.valor) +
+           textField(e.fundef, 2) + textField(e.royalties, 2) + textField(e.institucional, 20) +
+           textField(e.funcional, 20) + textField(e.programatica, 50) + Vazio(7) +
            sequenceField(m_ctx.SeqRegistro);
 }
 
@@ -281,25 +288,25 @@ QString EmpWriter::paymentRecord(const db::Statement &q)
         log(reg, QStringLiteral("RATEIO_PAGAMENTO"), QStringLiteral("DATA DE PAGAMENTO"), 1);
     if (documento.trimmed().isEmpty())
         log(reg, QStringLiteral("DESFOR"),
-            QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO N.º ") + TamString(empenho, 12), 1);
+            QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO N.º ") + textField(empenho, 12), 1);
 
-    return QStringLiteral("2") + m_ctx.bim + m_ctx.ano + TamString(empenho, 12) +
-           TamString(numero, 30) + Vazio(1) + dateField(data) +
-           TamString(textOf(q, "SERIENOTAFISCAL"), 12) + TamString(textOf(q, "NOTAFISCAL"), 12) +
+    return QStringLiteral("2") + m_ctx.bim + m_ctx.ano + textField(empenho, 12) +
+           textField(numero, 30) + Vazio(1) + dateField(data) +
+           textField(textOf(q, "SERIENOTAFISCAL"), 12) + textField(textOf(q, "NOTAFISCAL"), 12) +
            dateField(q.value(QStringLiteral("DATANOTAFISCAL"))) +
-           TamString(textOf(q, "CODIGOVALIDACAONOTA"), 50) +
-           amountField(q.value(QStringLiteral("VALOR")).toDecimal()) + TamString(documento, 14) +
-           TamString(textOf(q, "CONTA_CORRENTE"), 50) + Vazio(48) +
+           textField(textOf(q, "CODIGOVALIDACAONOTA"), 50) +
+           amountField(q.value(QStringLiteral("VALOR")).toDecimal()) + textField(documento, 14) +
+           textField(textOf(q, "CONTA_CORRENTE"), 50) + Vazio(48) +
            sequenceField(m_ctx.SeqRegistro);
 }
 
 QString EmpWriter::annulmentRecord(const db::Statement &q)
 {
     return QStringLiteral("3") + m_ctx.bim + m_ctx.ano +
-           TamString(textOf(q, "EMPENHO_ANULACAO"), 12) +
-           TamString(textOf(q, "NOTA_ANULACAO"), 12) + Vazio(1) +
+           textField(textOf(q, "EMPENHO_ANULACAO"), 12) +
+           textField(textOf(q, "NOTA_ANULACAO"), 12) + Vazio(1) +
            amountField(q.value(QStringLiteral("VALOR_ANULACAO")).toDecimal()) +
-           TamString(textOf(q, "MOTIVO_ANULACAO"), 50) +
+           textField(textOf(q, "MOTIVO_ANULACAO"), 50) +
            dateField(q.value(QStringLiteral("DATA_ANULACAO"))) + Vazio(164) +
            sequenceField(m_ctx.SeqRegistro);
 }
@@ -307,10 +314,10 @@ QString EmpWriter::annulmentRecord(const db::Statement &q)
 QString EmpWriter::annulledPaymentRecord(const db::Statement &q)
 {
     return QStringLiteral("4") + m_ctx.bim + m_ctx.ano +
-           TamString(textOf(q, "NUMEROOBCHEQUE"), 30) + TamString(textOf(q, "notaanula"), 12) +
+           textField(textOf(q, "NUMEROOBCHEQUE"), 30) + textField(textOf(q, "notaanula"), 12) +
            Vazio(1) + amountField(q.value(QStringLiteral("VALORANULA")).toDecimal()) +
            dateField(q.value(QStringLiteral("DATAANULA"))) +
-           TamString(textOf(q, "NUMEROEMPENHO"), 12) + Vazio(184) +
+           textField(textOf(q, "NUMEROEMPENHO"), 12) + Vazio(184) +
            sequenceField(m_ctx.SeqRegistro);
 }
 
