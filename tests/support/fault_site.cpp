@@ -87,8 +87,9 @@ SiaiContents siaiContents(const QString &path)
     SiaiContents contents;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // Opened for writing, as the SIAI program would: a transaction that a
+        // killed writer left behind is rolled back before anything is read.
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             throw std::runtime_error("cannot open " + path.toStdString());
         QSqlQuery tables(db);
