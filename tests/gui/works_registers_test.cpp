@@ -5,6 +5,10 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/registers/register_data.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
+#include "core/text/cp1252.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
 #include "gui/registers/frmacompobra.h"
@@ -14,13 +18,10 @@
 #include "gui/registers/frmloccontobra.h"
 #include "gui/registers/frmlocempresa.h"
 #include "gui/registers/frmlocobra.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/principal.h"
-#include "core/shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -635,6 +636,35 @@ TEST_F(WorksRegisters, CancelAfterARefusedSaveDropsTheChange)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Registro Gravado com Sucesso!!!")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT SERVICO FROM QUORV_CONTOBRA WHERE CODIGO = 1")),
               QStringLiteral("REFORMA E AMPLIAÇÃO"));
+}
+
+// Two windows change the same contract: the second save is refused, says
+// why, and the first change stays.
+TEST_F(WorksRegisters, ASaveOverAnotherWindowsChangeIsRefusedAndSaysWhy)
+{
+    TFrmContratoObra first(env);
+    TFrmContratoObra second(env);
+    showActive(&first);
+    showActive(&second);
+    button(first, "BTNALTERA")->click();
+    button(second, "BTNALTERA")->click();
+    type(child<QLineEdit>(first, QStringLiteral("DBEditSERVICO")), QStringLiteral("PINTURA"));
+    type(child<QLineEdit>(second, QStringLiteral("DBEditSERVICO")), QStringLiteral("TELHADO"));
+
+    button(first, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Registro Gravado com Sucesso!!!")});
+    boxes.requests.clear();
+    button(second, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Erro ao Gravar o Regitro!!!\r\r") +
+                                         RegisterData::changedByAnotherText()});
+    EXPECT_TRUE(second.isEditMode());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SERVICO FROM QUORV_CONTOBRA WHERE CODIGO = 1")),
+              QStringLiteral("PINTURA"));
+
+    // Cancelled and read again, the second window shows the first change.
+    button(second, "BtnFechar")->click();
+    EXPECT_EQ(child<QLineEdit>(second, QStringLiteral("DBEditSERVICO"))->text(),
+              QStringLiteral("PINTURA"));
 }
 
 // ------------------------------------------------------ key check, pick list
