@@ -917,6 +917,10 @@ TEST_P(FaultMatrix, SaysWhatHappenedAndKeepsWhatTheUserHad)
         GTEST_SKIP() << "this fault cannot be made here: " << why.toStdString();
     const QStringList args = row.args.isEmpty() ? FaultTemplate::completeRun() : row.args;
     const Outcome o = row.run ? row.run(f) : f.cli(args, row.bimester);
+    // Kept in the test report (--gtest_output=xml): the list of faults and
+    // what the user is told about each.
+    RecordProperty("exit_code", o.exitCode);
+    RecordProperty("message", o.text.toStdString());
     EXPECT_EQ(o.exitCode, row.exitCode) << o.text.toStdString();
     for (const QString &text : row.says)
         EXPECT_TRUE(o.text.contains(text)) << "missing: " << text.toStdString() << "\n---\n"
