@@ -25,6 +25,8 @@ const Command kCommands[] = {
     {"sample", &runSample,
      "sample --dir DIR [--year ANO] [--scale N] [--seed S] [--deductions 95|97] [--bimester B]\n"
      "         cria em DIR uma instalação local com um município de exemplo"},
+    {"layouts", &runLayouts,
+     "layouts [NOME]: mostra o leiaute declarado dos registros de cada arquivo do Tribunal"},
     {"demo", &runDemo,
      "demo [--dir DIR]: cria a instalação de demonstração (uma vez) e gera os arquivos de um "
      "bimestre"},

@@ -38,21 +38,17 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
         const QString key = raw.trimmed();
         if (key.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
             for (CourtFile f : allCourtFiles())
-                if (isCourtFileAvailable(f) && !files->contains(f))
+                if (!files->contains(f))
                     files->append(f);
             continue;
         }
         CourtFile f;
         if (!courtFileFromKey(key, &f)) {
-            *error = QStringLiteral("Arquivo desconhecido em --files: %1 (use DES, REC, DPF, "
-                                    "LIC, EMP, SUP, OBRAS, A21, A42 ou all)")
-                         .arg(key);
-            return false;
-        }
-        if (!isCourtFileAvailable(f)) {
-            *error = QStringLiteral("O arquivo %1 ainda não é gerado por esta versão do "
-                                    "programa.")
-                         .arg(courtFileKey(f));
+            QStringList keys;
+            for (const CourtFileInfo &info : courtFiles())
+                keys << info.key;
+            *error = QStringLiteral("Arquivo desconhecido em --files: %1 (use %2 ou all)")
+                         .arg(key, keys.join(QStringLiteral(", ")));
             return false;
         }
         if (!files->contains(f))
@@ -211,7 +207,7 @@ int runGenerate(const QStringList &args)
     RunInputs inputs;
     inputs.fundMode = o.fundMode;
     inputs.fundCode = o.fund;
-    inputs.entityText = QStringLiteral("%1 - ").arg(o.entity.toInt(), 4, 10, QChar(u'0'));
+    inputs.entityCode = o.entity.toInt();
     inputs.bimesterIndex = o.bimester - 1;
     inputs.original = o.type == u"O";
     QString folder = o.out;

@@ -246,17 +246,12 @@ void expectNothingChanged(Fault &f, const Outcome &)
     expectSiaiAsBefore(f);
 }
 
-// A writer failed half-way: every court file and log of the complete run
-// must still be there, as a pair, once the writing frame keeps them.
+// A writer failed half-way: every court file and log of the complete run is
+// still there, as a pair.
 void expectPreviousPairsKept(Fault &f)
 {
     const QStringList problems = pairProblems(readFolder(f.paths().out), {f.before().outFiles()});
-    if (kPairReplacedTogether)
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    else
-        EXPECT_FALSE(problems.isEmpty())
-            << "every previous pair survived: the writing frame keeps them now, so set "
-               "kPairReplacedTogether";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 // ---- runs inside this process, for faults that strike half-way
@@ -615,8 +610,9 @@ std::vector<Row> rows()
                  3,
                  {QStringLiteral("Não foi possível criar o arquivo"), QStringLiteral("não existe!"),
                   QStringLiteral("Nenhum arquivo foi gravado nesta geração.\nO arquivo "
-                                 "A420112.TXT, em andamento, não foi concluído.\nNenhum anexo "
-                                 "foi gravado no Siai.\nNão importados: Anexo 03, Anexo 05")},
+                                 "A420112.TXT, em andamento, não foi concluído; o anterior e o "
+                                 "seu log, se havia, continuam como estavam.\nNenhum anexo foi "
+                                 "gravado no Siai.\nNão importados: Anexo 03, Anexo 05")},
                  [](Fault &f, const Outcome &) {
                      EXPECT_FALSE(QFileInfo::exists(f.paths().out));
                      expectSiaiAsBefore(f);
@@ -661,6 +657,31 @@ std::vector<Row> rows()
                  {QStringLiteral("não há espaço livre no disco!")},
                  [](Fault &f, const Outcome &) {
                      EXPECT_EQ(QDir(f.paths().out).entryList(QDir::Files | QDir::Hidden),
+                               QStringList{QStringLiteral("enchimento")});
+                     expectSiaiAsBefore(f);
+                 }});
+
+    r.push_back({"output folder full, the previous files in it",
+                 [](Fault &f) {
+                     const FolderFiles previous = readFolder(f.paths().out);
+                     const QString why = f.mountTmpfs(f.paths().out, QStringLiteral("256k"));
+                     if (!why.isEmpty())
+                         return why;
+                     for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+                         QFile file(f.paths().out + it.key());
+                         if (!file.open(QIODevice::WriteOnly) ||
+                             file.write(it.value()) != it.value().size())
+                             return QStringLiteral("the previous files do not fit in the tmpfs");
+                     }
+                     f.fill(f.paths().out);
+                     return QString();
+                 },
+                 all,
+                 3,
+                 {QStringLiteral("não há espaço livre no disco!")},
+                 [](Fault &f, const Outcome &) {
+                     expectPreviousPairsKept(f);
+                     EXPECT_EQ(strayFiles(readFolder(f.paths().out)),
                                QStringList{QStringLiteral("enchimento")});
                      expectSiaiAsBefore(f);
                  }});

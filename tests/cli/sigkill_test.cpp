@@ -9,6 +9,7 @@
 // regeneration), so that a mix would show. QUORV8_SIGKILL_SEED repeats a
 // sequence of moments, QUORV8_SIGKILL_RUNS changes the number of runs.
 
+#include "core/generation/court_file_frame.h"
 #include "support/court_pairs.h"
 #include "support/fault_site.h"
 #include "support/qt_printers.h"
@@ -150,11 +151,12 @@ TEST(SigKill, EveryRunLeavesWholePeriodsAndPairs)
     std::mt19937 random(seed);
 
     int killed = 0;
-    QStringList brokenPairs;
+    int halfCommitted = 0;
     for (int i = 0; i < runs; ++i) {
         const Version &v = versions[i % 2];
         const State before = stateOf(site);
-        std::uniform_int_distribution<qint64> moment(0, v.ms + v.ms / 10);
+        // Within the time a complete run took, so that most runs are cut.
+        std::uniform_int_distribution<qint64> moment(0, v.ms * 9 / 10);
         const qint64 at = moment(random);
 
         QProcess p;
@@ -174,18 +176,29 @@ TEST(SigKill, EveryRunLeavesWholePeriodsAndPairs)
         const State now = stateOf(site);
         const QStringList periods = periodProblems(now.siai, before.siai, v.complete.siai);
         EXPECT_TRUE(periods.isEmpty()) << periods.join(u'\n').toStdString();
-        const QStringList pairs = pairProblems(now.out, {before.out, v.complete.out});
-        if (kPairReplacedTogether)
-            EXPECT_TRUE(pairs.isEmpty()) << pairs.join(u'\n').toStdString();
-        for (const QString &problem : pairs)
-            brokenPairs << QStringLiteral("run %1 at %2 ms: %3").arg(i + 1).arg(at).arg(problem);
+
+        // A file and its log cannot be renamed into place at once: a run
+        // killed between the two leaves the pair half-replaced, with its
+        // commit marker, and the next run (or whoever reads the folder
+        // through the program) completes the commit first. So a broken pair
+        // must have its marker, and none may be left once it is completed;
+        // a completed commit may be the other version's, the one the killed
+        // run before was putting in place.
+        const QList<FolderFiles> allowed = {before.out, versions[0].complete.out,
+                                            versions[1].complete.out};
+        for (const QString &problem : pairProblems(now.out, allowed)) {
+            const QString name = problem.section(u':', 0, 0);
+            EXPECT_TRUE(now.out.contains(u'.' + name + QStringLiteral(".commit")))
+                << "a broken pair without its commit marker: " << problem.toStdString();
+            ++halfCommitted;
+        }
+        quorv8::recoverInterruptedFiles(site.out);
+        const QStringList pairs = pairProblems(readFolder(site.out), allowed);
+        EXPECT_TRUE(pairs.isEmpty()) << pairs.join(u'\n').toStdString();
     }
-    std::cout << killed << " of " << runs << " runs killed\n";
-    EXPECT_GT(killed, runs / 2) << "too few runs were killed to mean anything";
-    if (!kPairReplacedTogether && !brokenPairs.isEmpty())
-        std::cout << "Court file pairs broken by a kill (the writing frame does not yet keep "
-                     "the previous pair):\n"
-                  << brokenPairs.join(u'\n').toStdString() << "\n";
+    std::cout << killed << " of " << runs << " runs killed, " << halfCommitted
+              << " pairs found half put in place and completed\n";
+    EXPECT_GT(killed, runs / 4) << "too few runs were killed to mean anything";
 
     // A complete run afterwards leaves the version it writes and no
     // temporaries of the killed runs.

@@ -13,12 +13,6 @@
 namespace quorv8::test
 {
 
-// Whether the court-file writing frame keeps a file's previous version and
-// its log until the new pair is complete, and then replaces both together.
-// Until it does, the checks that need it expect a broken pair instead, so
-// that they fail, asking for this to be set, as soon as the frame does it.
-inline constexpr bool kPairReplacedTogether = false;
-
 // Every file of the folder, hidden ones too: name -> bytes.
 using FolderFiles = QMap<QString, QByteArray>;
 FolderFiles readFolder(const QString &dir);

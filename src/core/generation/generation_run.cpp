@@ -2,6 +2,7 @@
 
 #include "core/db/connection_errors.h"
 #include "core/db/firebird.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/file_error.h"
 #include "core/generation/generation_context.h"
 #include "core/generation/periodo.h"
@@ -138,7 +139,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
         // 1.
         if (m_env.reloadRevenueCodes)
             m_env.reloadRevenueCodes();
-        ctx.error2 = 0;
+        m_anyErrors = false;
 
         // 2. The fund must exist.
         const QString fundCode = inputs.fundCode.trimmed();
@@ -207,9 +208,8 @@ RunResult GenerationRun::run(const RunInputs &inputs)
 
         // 10, 11.
         ctx.tipo = inputs.original ? QStringLiteral("O") : QStringLiteral("R");
-        ctx.empresa = empresaFromEntityText(inputs.entityText);
-        if (ctx.empresa.isEmpty())
-            ctx.empresa = QStringLiteral("0");
+        ctx.entidade = qMax(0, inputs.entityCode);
+        ctx.empresa = QString::number(ctx.entidade);
         ctx.outputFolder = inputs.outputFolder;
         QString codTce, nome;
         {
@@ -287,33 +287,33 @@ RunResult GenerationRun::run(const RunInputs &inputs)
 
         if (m_env.imports)
             ctx.record.annexesNotRun = inputs.annexes;
+        // What a killed run left half-done is settled before anything new.
+        recoverInterruptedFiles(ctx.folder());
         for (CourtFile f : ticked) {
-            ctx.arq.clear();
-            writeCourtFile(f, ctx, conexao);
-            if (!ctx.arq.isEmpty())
-                ctx.record.filesWritten << ctx.arq;
+            ctx.record.fileInProgress = courtFileInfo(f).fileName(ctx) + QStringLiteral(".TXT");
+            if (writeCourtFile(f, ctx, conexao) > 0)
+                m_anyErrors = true;
+            ctx.record.filesWritten << ctx.record.fileInProgress;
+            ctx.record.fileInProgress.clear();
             if (ui)
                 ui->progress(ProgressBar::Overall, ++done, qMax<int>(1, ticked.size()));
         }
-        ctx.arq.clear();
         if (!inputs.annexes.isEmpty() && m_env.imports)
             m_env.imports->run(inputs, ctx);
     } catch (const RunCancelled &) {
         // Whoever stopped the run has said why; what was written must still
         // be said, and it is no longer a run that wrote nothing.
-        ctx.record.fileInProgress = ctx.arq;
         if (!ctx.record.anythingWritten())
             return RunResult::Stopped;
         reportInterruption(ui, QString(), ctx.record);
         return RunResult::Failed;
     } catch (const std::exception &e) {
-        ctx.record.fileInProgress = ctx.arq;
         reportInterruption(ui, errorText(e, conexao), ctx.record);
         return RunResult::Failed;
     }
 
     // 20.
-    if (ctx.error2 == 1) {
+    if (m_anyErrors) {
         if (ui)
             ui->message(QStringLiteral("ERRO"), QStringLiteral("Arquivos Gerados com Erro!"),
                         MessageIcon::Error);

@@ -20,8 +20,9 @@ QString RunRecord::summary() const
         lines << QStringLiteral("Arquivos gravados nesta geração: %1.")
                      .arg(filesWritten.join(QStringLiteral(", ")));
     if (!fileInProgress.isEmpty())
-        lines
-            << QStringLiteral("O arquivo %1, em andamento, não foi concluído.").arg(fileInProgress);
+        lines << QStringLiteral("O arquivo %1, em andamento, não foi concluído; o anterior e o "
+                                "seu log, se havia, continuam como estavam.")
+                     .arg(fileInProgress);
 
     const bool anyImport = !annexesImported.isEmpty() || !annexesUnchanged.isEmpty() ||
                            !failedBlock.isEmpty() || !annexesNotRun.isEmpty();

@@ -1,6 +1,9 @@
 #include "gui/shell/principal.h"
 
 #include "core/generation/log_lookup.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/config.h"
+#include "core/shell/funcoes.h"
 #include "gui/registers/frmacompobra.h"
 #include "gui/registers/frmaditobra.h"
 #include "gui/registers/frmcadobra.h"
@@ -9,10 +12,7 @@
 #include "gui/registers/frmfundos.h"
 #include "gui/registers/frmimpsiai.h"
 #include "gui/registers/frmunidadeorcam.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/artwork.h"
-#include "core/shell/config.h"
-#include "core/shell/funcoes.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/main_controller.h"
 #include "gui/shell/message_box.h"
@@ -292,9 +292,10 @@ void TFrmPrincipalquorv::applyLook()
 void TFrmPrincipalquorv::loadEntities(const QList<QPair<int, QString>> &entities)
 {
     ui->cbent->clear();
-    ui->cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"));
+    ui->cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"), 0);
     for (const auto &[code, nome] : entities)
-        ui->cbent->addItem(QStringLiteral("%1 - %2").arg(code, 4, 10, QLatin1Char('0')).arg(nome));
+        ui->cbent->addItem(QStringLiteral("%1 - %2").arg(code, 4, 10, QLatin1Char('0')).arg(nome),
+                           code);
     ui->cbent->setCurrentIndex(0);
 }
 
@@ -329,6 +330,11 @@ TFrmPrincipalquorv::FilterType TFrmPrincipalquorv::filterType() const
 QString TFrmPrincipalquorv::entityText() const
 {
     return ui->cbent->currentText();
+}
+
+int TFrmPrincipalquorv::entityCode() const
+{
+    return ui->cbent->currentData().toInt();
 }
 
 QString TFrmPrincipalquorv::fundCode() const
