@@ -332,8 +332,9 @@ TEST(MainWindow, RunInputsAreReadFromTheControls)
     EXPECT_EQ(w.bimesterIndex(), 4);
     EXPECT_EQ(w.tipo(), QStringLiteral("R"));
     EXPECT_EQ(w.fundCode(), QStringLiteral("007"));
+    // In the order a run writes and imports them.
     EXPECT_EQ(w.checkedFiles(),
-              (QStringList{QStringLiteral("rbrecbbaas"), QStringLiteral("CkAnx42")}));
+              (QStringList{QStringLiteral("CkAnx42"), QStringLiteral("rbrecbbaas")}));
     EXPECT_EQ(w.checkedImports(), (QStringList{QStringLiteral("Imp3"), QStringLiteral("Imp26")}));
     const QString sep = QDir::separator();
     EXPECT_EQ(w.outputFolder(), QDir::toNativeSeparators(QStringLiteral("/tmp/saida")) + sep);

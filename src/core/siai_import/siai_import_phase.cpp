@@ -1,5 +1,7 @@
 #include "core/siai_import/siai_import_phase.h"
 
+#include "core/siai_import/annexes.h"
+
 #include "core/db/firebird.h"
 #include "core/generation/generation_context.h"
 #include "core/shell/config.h"
@@ -126,7 +128,10 @@ SiaiImportPhase::~SiaiImportPhase()
 
 QList<int> SiaiImportPhase::runOrder()
 {
-    return {3, 5, 6, 7, 15, 12, 16, 11, 26};
+    QList<int> order;
+    for (const SiaiAnnexInfo &a : siaiAnnexes())
+        order << a.number;
+    return order;
 }
 
 void SiaiImportPhase::setImporter(int annex, Importer importer)
