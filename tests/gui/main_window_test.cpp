@@ -1,6 +1,8 @@
 #include "gui/shell/artwork.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/message_box.h"
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "gui/shell/principal.h"
 #include "gui/shell/scrolling_label.h"
 #include "gui/shell/uaguardevista.h"
@@ -209,6 +211,22 @@ TEST(MainWindow, EveryComponentHasItsNameAndText)
     EXPECT_TRUE(clock.match(child<QLabel>(w, "pnlRelogio")->text()).hasMatch());
 
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORV8"));
+}
+
+// The boxes are the lists of court files and annexes the run takes.
+TEST(MainWindow, FileAndImportBoxesAreThoseOfTheProgramsLists)
+{
+    TFrmPrincipalquorv w;
+    for (const CourtFileInfo &info : courtFiles()) {
+        const auto *box = w.findChild<QCheckBox *>(info.checkBox);
+        ASSERT_NE(box, nullptr) << info.checkBox.toStdString();
+        EXPECT_EQ(box->text(), info.caption);
+    }
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes()) {
+        const auto *box = w.findChild<QCheckBox *>(a.checkBox);
+        ASSERT_NE(box, nullptr) << a.checkBox.toStdString();
+        EXPECT_EQ(box->text(), a.caption);
+    }
 }
 
 TEST(MainWindow, EverythingFitsTheDesignSize)
