@@ -767,8 +767,8 @@ std::vector<Row> rows()
                          "SUP0112.TXT, OBRAS.TXT."),
           QStringLiteral("Gravados no Siai: Anexo 03."),
           QStringLiteral("Desfeito, o Siai continua com os valores que tinha: Anexo 05."),
-          QStringLiteral("Não importados: Anexo 06, Anexo 07, Anexo 12, Anexo 16, Anexo 11, "
-                         "Anexo 26.")},
+          QStringLiteral("Não importados: Anexo 06, Anexo 07, Anexo 15, Anexo 12, Anexo 16, "
+                         "Anexo 11, Anexo 26.")},
          [](Fault &f, const Outcome &) {
              expectSiaiAsBefore(f);
              EXPECT_TRUE(

@@ -302,12 +302,14 @@ TEST_F(SiaiImport, StatementOfAnOlderModuleWithoutBimesterIsReportedAndImported)
               10.0);
 }
 
-TEST_F(SiaiImport, AnnexWithoutImporterIsRefusedAtTheStart)
+// Every annex has its import now; Anexo 15 runs on this small database too,
+// without a previous year's database (its own tests are fiscal_anexo15_test).
+TEST_F(SiaiImport, Anexo15IsImportedLikeTheOthers)
 {
-    EXPECT_EQ(run({15}, {Answer::Yes}), RunResult::Stopped);
-    EXPECT_EQ(lastMessage(), QStringLiteral("A importação do Anexo 15 para o Siai ainda não é "
-                                            "feita por esta versão do programa!!!"));
-    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(run({15}, {Answer::Yes}), RunResult::Success) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(questions().size(), 1);
+    SqliteFile siai(inst->siaiPath);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO15MOVIMENTO WHERE BimReferencia = '201201'")), 17);
 }
 
 TEST_F(SiaiImport, StatementFileNamesIgnoreLetterCase)

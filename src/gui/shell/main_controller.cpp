@@ -2,6 +2,7 @@
 
 #include "core/generation/generation_context.h"
 #include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/principal.h"
@@ -64,8 +65,10 @@ RunInputs MainController::inputs() const
     for (const CourtFileInfo &info : courtFiles())
         if (files.contains(info.checkBox))
             in.files << info.file;
-    for (const QString &name : m_window->checkedImports())
-        in.annexes << QStringView(name).mid(3).toInt();
+    const QStringList imports = m_window->checkedImports();
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        if (imports.contains(a.checkBox))
+            in.annexes << a.number;
     return in;
 }
 
@@ -89,6 +92,7 @@ void MainController::gerarClick()
     env.clock = m_clock;
     env.ano = m_sessao.ano();
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    imports.setConexaoAnt(&m_sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     m_lastResult = run.run(in);

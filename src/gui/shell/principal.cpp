@@ -1,5 +1,8 @@
 #include "gui/shell/principal.h"
 
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
+
 #include "core/generation/log_lookup.h"
 #include "core/registers/transaction_descriptor.h"
 #include "core/shell/config.h"
@@ -367,17 +370,18 @@ void TFrmPrincipalquorv::setOutputFolder(const QString &folder)
 
 QStringList TFrmPrincipalquorv::fileBoxNames()
 {
-    return {
-        QStringLiteral("rbrecbbaas"), QStringLiteral("rbdesbbaas"), QStringLiteral("rbdpfbbaas"),
-        QStringLiteral("rblicbbaa"),  QStringLiteral("rbempbbaa"),  QStringLiteral("CkAnx21"),
-        QStringLiteral("RbObra"),     QStringLiteral("rbsupbbaa"),  QStringLiteral("CkAnx42")};
+    QStringList names;
+    for (const CourtFileInfo &info : courtFiles())
+        names << info.checkBox;
+    return names;
 }
 
 QStringList TFrmPrincipalquorv::importBoxNames()
 {
-    return {QStringLiteral("Imp3"),  QStringLiteral("Imp5"),  QStringLiteral("Imp6"),
-            QStringLiteral("Imp7"),  QStringLiteral("Imp11"), QStringLiteral("Imp12"),
-            QStringLiteral("Imp15"), QStringLiteral("Imp16"), QStringLiteral("Imp26")};
+    QStringList names;
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        names << a.checkBox;
+    return names;
 }
 
 static QStringList checkedOf(const QWidget *window, const QStringList &names)
