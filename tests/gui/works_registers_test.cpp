@@ -5,6 +5,9 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
+#include "core/text/cp1252.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
 #include "gui/registers/frmacompobra.h"
@@ -14,13 +17,10 @@
 #include "gui/registers/frmloccontobra.h"
 #include "gui/registers/frmlocempresa.h"
 #include "gui/registers/frmlocobra.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/principal.h"
-#include "core/shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -925,7 +925,7 @@ public:
     int searches = 0;
 
 protected:
-    void BtnPesquisaClick() override { ++searches; }
+    void pesqClick() override { ++searches; }
 };
 
 class GridRegister : public WorksRegisters

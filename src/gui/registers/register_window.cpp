@@ -2,13 +2,13 @@
 
 #include "core/data/data_error.h"
 #include "core/db/firebird.h"
+#include "core/registers/field_text.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
-#include "core/registers/field_text.h"
 #include "gui/registers/habilita.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
-#include "core/shell/trata_erros.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -130,7 +130,7 @@ void restrictIntegerEdits(QWidget *window, const MemTable &table)
 }
 
 // A magnifying glass for the look-up buttons.
-QIcon lookupIcon()
+QIcon makeLookupIcon()
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -159,6 +159,11 @@ template <typename T> T *required(QWidget *window, const char *name)
 }
 
 } // namespace
+
+QIcon lookupIcon()
+{
+    return makeLookupIcon();
+}
 
 DialogRunner setDialogRunner(DialogRunner runner)
 {
@@ -358,8 +363,42 @@ QHeaderView::section { background: rgb(226, 232, 232); border: none;
         b->setMinimumSize(91, 29);
         b->setAutoDefault(false);
     }
+    // Locked edits still show the row being looked at: dark text on the
+    // grey, not the faint text of a disabled control.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!qobject_cast<DBEdit *>(w) && !qobject_cast<DBComboBox *>(w))
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 64, 64));
+        w->setPalette(p);
+    }
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
+
+bool locatePrefix(MemTable &table, const QString &field, const QString &text)
+{
+    const int column = table.checkedFieldIndex(field);
+    for (int row = 0; row < table.recordCount(); ++row) {
+        if (table.valueAt(row, column).toString().startsWith(text, Qt::CaseInsensitive)) {
+            table.moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void upperCaseInput(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
 }
 
 void centreOnScreen(QWidget *window)
@@ -440,7 +479,7 @@ void PanelRegisterWindow::initPanel(PanelRegisterSettings settings)
     restrictIntegerEdits(this, table());
     m_lookup->setFocusPolicy(Qt::NoFocus);
     m_lookup->setCursor(Qt::PointingHandCursor);
-    m_lookup->setIcon(lookupIcon());
+    m_lookup->setIcon(makeLookupIcon());
     m_lookup->setIconSize(QSize(14, 14));
     m_lookup->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
@@ -717,6 +756,16 @@ void PanelRegisterWindow::keyPressEvent(QKeyEvent *event)
 
 void PanelRegisterWindow::closeEvent(QCloseEvent *event)
 {
+    if (isEditMode()) {
+        m_binder->commitAll();
+        if (table().isOpen() && (table().isModified() || table().changeCount() > 0)) {
+            if (!confirmDiscard(this)) {
+                event->ignore();
+                return;
+            }
+            table().cancel();
+        }
+    }
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
     QDialog::closeEvent(event);
@@ -743,32 +792,25 @@ void GridRegisterWindow::setLockReader(std::function<LockStatus()> reader)
 void GridRegisterWindow::initGrid(GridRegisterSettings settings)
 {
     m_settings = std::move(settings);
-    m_data = std::make_unique<RegisterData>(*m_env.conexao, m_settings.fields, m_settings.selectSql,
-                                            m_settings.tableName);
-    m_data->setKeyFields(m_settings.keyFields);
-    if (m_settings.reconcileToTrataErros) {
-        m_data->provider().setReconcileErrorHandler(
-            [this](const ApplyError &e) { showTrataErros(this, e.message, m_lockReader); });
-    }
     applyRegisterLook(this);
 
     m_altera = required<QAbstractButton>(this, m_settings.alterarButton);
     m_confirma = required<QAbstractButton>(this, m_settings.confirmarButton);
     m_fechar = required<QAbstractButton>(this, m_settings.fecharButton);
-    m_pesquisa = findChild<QAbstractButton *>(QStringLiteral("BtnPesquisa"));
+    m_pesquisa = findChild<QAbstractButton *>(m_settings.searchButton);
+    for (const QString &name : std::as_const(m_settings.browseOnlyButtons))
+        m_browseOnly << required<QAbstractButton>(this, name);
     m_grid = required<QTableView>(this, "DBGrid1");
-
-    m_link = new GridLink(m_grid, &table(), m_settings.colors, this);
-    if (!m_settings.columns.isEmpty())
-        m_link->model()->setColumns(m_settings.columns);
-    m_link->model()->setReadOnlyFields(m_settings.readOnlyFields);
     m_grid->installEventFilter(this);
+
+    addChain({m_settings.selectSql, m_settings.tableName, m_settings.fields, m_settings.keyFields});
+    useChain(0);
 
     connect(m_altera, &QAbstractButton::clicked, this, &GridRegisterWindow::BTNALTERAClick);
     connect(m_confirma, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnConfirmaClick);
     connect(m_fechar, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnFecharClick);
     if (m_pesquisa) {
-        connect(m_pesquisa, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnPesquisaClick);
+        connect(m_pesquisa, &QAbstractButton::clicked, this, &GridRegisterWindow::pesqClick);
         m_pesquisa->setEnabled(false);
     }
     if (m_settings.doubleClickAlters)
@@ -776,6 +818,38 @@ void GridRegisterWindow::initGrid(GridRegisterSettings settings)
                 &GridRegisterWindow::DBGrid1DblClick);
     m_confirma->setEnabled(false);
     setBrowseOptions(true);
+}
+
+int GridRegisterWindow::addChain(const DataChain &chain)
+{
+    auto data = std::make_unique<RegisterData>(*m_env.conexao, chain.fields, chain.selectSql,
+                                               chain.tableName);
+    data->setKeyFields(chain.keyFields);
+    if (m_settings.reconcileToTrataErros) {
+        data->provider().setReconcileErrorHandler(
+            [this](const ApplyError &e) { showTrataErros(this, e.message, m_lockReader); });
+    }
+    m_chains.push_back(std::move(data));
+    return int(m_chains.size()) - 1;
+}
+
+void GridRegisterWindow::useChain(int index)
+{
+    m_chainIndex = index;
+    m_data = m_chains.at(index).get();
+    bindGrid();
+}
+
+void GridRegisterWindow::bindGrid()
+{
+    GridLink *previous = m_link;
+    m_link = new GridLink(m_grid, &table(), m_settings.colors, this);
+    if (!m_settings.columns.isEmpty())
+        m_link->model()->setColumns(m_settings.columns);
+    m_link->model()->setReadOnlyFields(m_settings.readOnlyFields);
+    delete previous;
+    if (m_confirma)
+        setBrowseOptions(!isEditMode());
 }
 
 bool GridRegisterWindow::isEditMode() const
@@ -804,6 +878,8 @@ void GridRegisterWindow::BTNALTERAClick()
 {
     m_fechar->setText(QStringLiteral("Cancela&r"));
     m_altera->setEnabled(false);
+    for (QAbstractButton *b : std::as_const(m_browseOnly))
+        b->setEnabled(false);
     if (m_pesquisa)
         m_pesquisa->setEnabled(true);
     m_confirma->setEnabled(true);
@@ -828,14 +904,24 @@ void GridRegisterWindow::BTNALTERAClick()
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-void GridRegisterWindow::BtnConfirmaClick()
+void GridRegisterWindow::commitGridEditor()
 {
-    // A cell still being typed in is written first.
     if (QWidget *editor = QApplication::focusWidget();
         editor && m_grid->viewport()->isAncestorOf(editor)) {
         emit m_link->rowDelegate()->commitData(editor);
         emit m_link->rowDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool GridRegisterWindow::hasPendingChange()
+{
+    commitGridEditor();
+    return table().isOpen() && (table().isModified() || table().changeCount() > 0);
+}
+
+void GridRegisterWindow::BtnConfirmaClick()
+{
+    commitGridEditor();
     guarded(this, [this] {
         if (table().state() == MemTable::State::Edit || table().state() == MemTable::State::Insert)
             table().post();
@@ -868,6 +954,8 @@ void GridRegisterWindow::BtnFecharClick()
     table().cancel();
     m_fechar->setText(QStringLiteral("Fecha&r"));
     m_altera->setEnabled(true);
+    for (QAbstractButton *b : std::as_const(m_browseOnly))
+        b->setEnabled(true);
     if (m_pesquisa)
         m_pesquisa->setEnabled(false);
     m_confirma->setEnabled(false);
@@ -898,11 +986,41 @@ void GridRegisterWindow::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void GridRegisterWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is Cancelar in edit mode and Fechar in browse mode, never a
+    // close that drops a change on the way.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        m_fechar->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void GridRegisterWindow::closeEvent(QCloseEvent *event)
 {
+    if (isEditMode() && hasPendingChange()) {
+        if (!confirmDiscard(this)) {
+            event->ignore();
+            return;
+        }
+        table().cancel();
+        guarded(this, [this] { m_data->open(); });
+    }
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
     QDialog::closeEvent(event);
+}
+
+bool confirmDiscard(QWidget *window)
+{
+    const auto answer = showMessageBox(
+        {window, QMessageBox::Question, QStringLiteral("Atenção"),
+         QStringLiteral("Existem alterações que não foram confirmadas!!!") + QStringLiteral("\r") +
+             QStringLiteral("Deseja fechar a janela e descartá-las?"),
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+    return answer == QMessageBox::Yes;
 }
 
 } // namespace quorv8::gui
