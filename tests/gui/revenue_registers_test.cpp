@@ -762,6 +762,30 @@ TEST_F(RevenueRegisters, WithoutADeductionSchemeTheWindowSaysSoAndCloses)
     setApplicationTitle(QStringLiteral("QUORV8"));
 }
 
+// ------------------------------------------------------------ empty grids
+
+TEST_F(RevenueRegisters, EmptyGridsShowTheirWholeTitles)
+{
+    test::TempDatabase empty;
+    empty.runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
+    TransactionDescriptor t(empty.connection());
+    const RegisterEnvironment emptyEnv{&empty.connection(), &t};
+    std::unique_ptr<QDialog> windows[] = {std::make_unique<TFrmClassRec>(emptyEnv),
+                                          std::make_unique<TFrmCadObra>(emptyEnv)};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        showActive(w.get());
+        const QTableView *grid = child<QTableView>(*w, "DBGrid1");
+        ASSERT_EQ(grid->model()->rowCount(), 0);
+        const QFontMetrics fm(grid->horizontalHeader()->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(title) + 8) << title.toStdString();
+        }
+        w->close();
+    }
+}
+
 // ------------------------------------------------------- Esc and closing
 
 TEST_F(RevenueRegisters, EscCancelsAnEditAndClosingWithAChangeAsksFirst)

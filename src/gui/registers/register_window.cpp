@@ -273,6 +273,8 @@ GridLink::GridLink(QTableView *grid, MemTable *table, const RowColors &colors, Q
         fitColumns();
         showCurrent();
     });
+    // An empty table never resets the model: its titles are fitted here.
+    fitColumns();
 }
 
 void GridLink::showCurrent()
@@ -295,6 +297,11 @@ void GridLink::showCurrent()
 void GridLink::fitColumns()
 {
     const QFontMetrics fm = m_grid->fontMetrics();
+    // Titles may be drawn in a bolder font than the cells.
+    const QFontMetrics titleFm(m_grid->horizontalHeader()->font());
+    auto titleWidth = [&](const QString &title) {
+        return qMax(fm.horizontalAdvance(title), titleFm.horizontalAdvance(title));
+    };
     const QList<GridColumn> columns = m_model->columns();
     const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < columns.size(); ++c) {
@@ -302,7 +309,7 @@ void GridLink::fitColumns()
             // The given width, unless the title would be cut (fonts differ
             // between systems).
             const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-            m_grid->setColumnWidth(c, qMax(columns[c].width, fm.horizontalAdvance(title) + 12));
+            m_grid->setColumnWidth(c, qMax(columns[c].width, titleWidth(title) + 12));
             continue;
         }
         const int field = m_model->fieldOfColumn(c);
@@ -328,7 +335,7 @@ void GridLink::fitColumns()
             }
         }
         const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        m_grid->setColumnWidth(c, qMax(chars * charWidth, fm.horizontalAdvance(title)) + 14);
+        m_grid->setColumnWidth(c, qMax(chars * charWidth, titleWidth(title)) + 14);
     }
 }
 
@@ -373,8 +380,22 @@ QHeaderView::section { background: rgb(226, 232, 232); border: none;
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 64, 64));
         w->setPalette(p);
     }
+    for (DBRadioGroup *group : window->findChildren<DBRadioGroup *>()) {
+        QPalette p = group->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(64, 64, 64));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+        group->setPalette(p);
+    }
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
+
+void focusAfterModal(QWidget *widget)
+{
+    // Until its window is active again a focus request is only noted, and
+    // the next focus-out of the widget would come from the activation.
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool locatePrefix(MemTable &table, const QString &field, const QString &text)
@@ -581,7 +602,7 @@ void PanelRegisterWindow::BtnConfirmaClick()
         if (text.trimmed().isEmpty()) {
             warning(this, r.message);
             if (edit)
-                edit->setFocus(Qt::OtherFocusReason);
+                focusAfterModal(edit);
             return;
         }
     }
@@ -690,7 +711,7 @@ void PanelRegisterWindow::locempresaClick()
         });
     }
     if (m_key->isEnabled())
-        m_key->setFocus(Qt::OtherFocusReason);
+        focusAfterModal(m_key);
 }
 
 void PanelRegisterWindow::DBGrid1DblClick()

@@ -112,6 +112,10 @@ void applyRegisterLook(QDialog *window);
 // row stays. Returns whether one did.
 bool locatePrefix(MemTable &table, const QString &field, const QString &text);
 
+// Gives a widget the focus after a modal window or box closed over its
+// window: the window is made active again first.
+void focusAfterModal(QWidget *widget);
+
 // What is typed into the edit appears in upper case.
 void upperCaseInput(QLineEdit *edit);
 
