@@ -615,6 +615,11 @@ TEST(GuiInteraction, MessagesAndQuestionsGoThroughTheBoxes)
     EXPECT_EQ(boxes.requests[1].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(boxes.requests[1].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes.requests[1].caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(boxes.requests[1].icon, QMessageBox::Question);
+    // A question asked without an icon (the replace questions) shows none.
+    ui.question(QStringLiteral("Atenção"), QStringLiteral("q3"), Answer::No, MessageIcon::None);
+    ASSERT_EQ(boxes.requests.size(), 3);
+    EXPECT_EQ(boxes.requests[2].icon, QMessageBox::NoIcon);
 }
 
 TEST(GuiInteraction, ProgressFocusAndWaitWindow)

@@ -85,10 +85,12 @@ public:
         }
         showMessageBox({m_parent, boxIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok});
     }
-    Answer question(const QString &caption, const QString &text, Answer defaultAnswer) override
+    Answer question(const QString &caption, const QString &text, Answer defaultAnswer,
+                    MessageIcon icon = MessageIcon::Question) override
     {
         const auto answer = showMessageBox(
-            {m_parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+            {m_parent, icon == MessageIcon::None ? QMessageBox::NoIcon : QMessageBox::Question,
+             caption, text, QMessageBox::Yes | QMessageBox::No,
              defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No});
         return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
