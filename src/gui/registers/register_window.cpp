@@ -362,6 +362,7 @@ quorv8--gui--StyledButton:disabled { color: rgb(150, 160, 170); border-color: rg
 QWidget#pnlBotoes, QWidget#pnlRodape { background: rgb(232, 236, 236); }
 QGroupBox { font-weight: bold; }
 QGroupBox QRadioButton { font-weight: normal; }
+QGroupBox:disabled, QRadioButton:disabled { color: rgb(64, 64, 64); }
 QTableView { gridline-color: rgb(200, 200, 190); selection-background-color: rgb(247, 222, 156);
              selection-color: black; }
 QHeaderView::section { background: rgb(226, 232, 232); border: none;
@@ -382,12 +383,7 @@ QHeaderView::section { background: rgb(226, 232, 232); border: none;
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 64, 64));
         w->setPalette(p);
     }
-    for (DBRadioGroup *group : window->findChildren<DBRadioGroup *>()) {
-        QPalette p = group->palette();
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(64, 64, 64));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
-        group->setPalette(p);
-    }
+
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->setAutoDefault(false);
 }
