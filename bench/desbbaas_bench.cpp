@@ -7,6 +7,7 @@
 // Peak memory is reported as the process's maximum resident set.
 
 #include "core/db/firebird.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
 #include "core/generation/periodo.h"
 #include "core/generation/writers.h"
@@ -72,10 +73,16 @@ void Desbbaas(benchmark::State &state)
     ctx.empresa = QStringLiteral("0");
     ctx.codorgao = QStringLiteral("0101");
     ctx.nomeorgao = QStringLiteral("PREFEITURA");
-    for (auto _ : state)
-        TXTDESBBAAS(ctx, connection());
+    qint64 records = 0;
+    for (auto _ : state) {
+        CourtFileFrame frame(ctx, desbbaasLayout(), QStringLiteral("DES0612S"));
+        frame.open();
+        TXTDESBBAAS(frame, connection());
+        frame.finish();
+        records = frame.seq() - 1;
+    }
     state.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
-    state.counters["records"] = static_cast<double>(ctx.SeqRegistro);
+    state.counters["records"] = static_cast<double>(records);
 }
 
 BENCHMARK(DespesaNivelOnePass)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 //   QUORV8_BENCH_CONFIG=/tmp/demo/zuvo.ini build/bench/licsup_bench
 
 #include "core/db/firebird.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
 #include "core/generation/writers.h"
 #include "core/shell/conexoes.h"
@@ -29,7 +30,7 @@ db::Connection &connection()
     return c;
 }
 
-void runWriter(benchmark::State &state, void (*writer)(GenerationContext &, db::Connection &))
+void runWriter(benchmark::State &state, CourtFile file)
 {
     QTemporaryDir out;
     GenerationContext ctx;
@@ -40,18 +41,25 @@ void runWriter(benchmark::State &state, void (*writer)(GenerationContext &, db::
     ctx.empresa = QStringLiteral("0");
     ctx.codorgao = QStringLiteral("0101");
     ctx.nomeorgao = QStringLiteral("PREFEITURA");
-    for (auto _ : state)
-        writer(ctx, connection());
-    state.counters["records"] = static_cast<double>(ctx.SeqRegistro);
+    const CourtFileInfo &info = courtFileInfo(file);
+    qint64 records = 0;
+    for (auto _ : state) {
+        CourtFileFrame frame(ctx, info.layout(), info.fileName(ctx));
+        frame.open();
+        info.write(frame, connection());
+        frame.finish();
+        records = frame.seq() - 1;
+    }
+    state.counters["records"] = static_cast<double>(records);
 }
 
 void Licbbaa(benchmark::State &state)
 {
-    runWriter(state, &TXTLICBBAA);
+    runWriter(state, CourtFile::Lic);
 }
 void Supbbaa(benchmark::State &state)
 {
-    runWriter(state, &TXTSUPBBAA);
+    runWriter(state, CourtFile::Sup);
 }
 
 BENCHMARK(Licbbaa)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,30 +1,42 @@
-// Cost of encoding and writing court records: each record is flushed on its
-// own, so this is the floor of a writer's time per record.
+// Cost of encoding and writing court records through the frame: each record
+// is encoded from its declared layout and flushed on its own, and the file
+// is read back and checked when it closes. This is the floor of a writer's
+// time per record.
 
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
-#include "core/generation/record_encoding.h"
+#include "core/generation/writers.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace quorv8;
 
-static QString expenseRecord(qint64 seq)
+static CourtRecord expenseRecord(const CourtFileFrame &out)
 {
     const Decimal amount(123456789, 2);
-    QString r = "4 319011 " + TamString("100", 3) + TamString("020100", 10) +
-                TamString("12365", 5) + TamString("0001", 10) + TamString("2001", 10);
-    for (int i = 0; i < 7; ++i)
-        r += amountField(amount);
-    return r + Vazio(45) + sequenceField(seq);
+    CourtRecord r = out.record(u'4');
+    r.set("CATEC", "319011")
+        .set("FONTERECURSO", "100")
+        .set("CODLO", "020100")
+        .set("FUNCIONAL", "12365")
+        .set("PROGRAMA", "0001")
+        .set("PROJATIV", "2001");
+    for (const char *column :
+         {"DOT_INICIAL", "DOT_ATUAL", "EMP_BIM", "EMP_EXERC", "LIQ_BIM", "LIQ_EXERC", "RPNPROC"})
+        r.set(QString::fromLatin1(column), amount);
+    return r;
 }
 
 static void BM_EncodeExpenseRecord(benchmark::State &state)
 {
+    GenerationContext ctx;
+    CourtFileFrame out(ctx, desbbaasLayout(), "DES0112S");
+    const CourtRecord r = expenseRecord(out);
+    RunFieldValues run;
     qint64 seq = 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(expenseRecord(seq++));
+        benchmark::DoNotOptimize(r.encode(run, seq++));
 }
 BENCHMARK(BM_EncodeExpenseRecord);
 
@@ -33,13 +45,18 @@ static void BM_WriteRecords(benchmark::State &state)
     QTemporaryDir dir;
     GenerationContext ctx;
     ctx.outputFolder = dir.path() + "/";
-    const QString record = expenseRecord(1);
+    ctx.ano = "2012";
+    ctx.bim = "01";
+    ctx.tipo = "O";
+    ctx.codorgao = "0123";
     for (auto _ : state) {
-        OutputFile out(ctx);
-        out.CRIAR_ARQ("DES0112S");
+        CourtFileFrame out(ctx, desbbaasLayout(), "DES0112S");
+        out.open();
+        out.begin(int(state.range(0)));
+        const CourtRecord r = expenseRecord(out);
         for (int i = 0; i < state.range(0); ++i)
-            out.writeRecord(record);
-        out.FECHA_ARQ();
+            out.write(r);
+        out.finish();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "core/generation/writers.h"
 #include "core/shell/config.h"
+#include "core/siai_import/annexes.h"
 
 #include <QTextStream>
 
@@ -22,9 +24,14 @@ const Command kCommands[] = {
     {"generate", &runGenerate,
      "generate --config FILE --bimester N --out DIR [--entity CODE | --fund CODE] [--type O|R]\n"
      "         [--files LIST] [--annexes LIST] [--yes | --no]: gera os arquivos do bimestre"},
+    {"statements", &runStatements,
+     "statements --config FILE --bimester N [--csv DIR]: mostra a Receita Corrente Líquida e a\n"
+     "         Despesa com Pessoal do bimestre (e grava-as em CSV), sem importar nada"},
     {"sample", &runSample,
      "sample --dir DIR [--year ANO] [--scale N] [--seed S] [--deductions 95|97] [--bimester B]\n"
      "         cria em DIR uma instalação local com um município de exemplo"},
+    {"layouts", &runLayouts,
+     "layouts [NOME]: mostra o leiaute declarado dos registros de cada arquivo do Tribunal"},
     {"demo", &runDemo,
      "demo [--dir DIR]: cria a instalação de demonstração (uma vez) e gera os arquivos de um "
      "bimestre"},
@@ -36,6 +43,15 @@ void printUsage(QTextStream &out)
         << "     quorv8 --version\n";
     for (const auto &c : kCommands)
         out << "     quorv8 " << QString::fromUtf8(c.summary) << "\n";
+    // The names the lists take, from the program's own lists.
+    QStringList files, annexes;
+    for (const CourtFileInfo &info : courtFiles())
+        files << info.key;
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        annexes << a.key();
+    annexes.sort();
+    out << "\n  --files LIST: " << files.join(QStringLiteral(",")) << " ou all\n"
+        << "  --annexes LIST: " << annexes.join(QStringLiteral(",")) << " ou all\n";
 }
 
 } // namespace

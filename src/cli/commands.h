@@ -11,5 +11,7 @@ int runPaths(const QStringList &args);
 int runGenerate(const QStringList &args);
 int runDemo(const QStringList &args);
 int runSample(const QStringList &args);
+int runLayouts(const QStringList &args);
+int runStatements(const QStringList &args);
 
 } // namespace quorv8::cli

@@ -6,6 +6,7 @@
 #include "core/shell/config.h"
 #include "core/shell/diretorios.h"
 #include "core/shell/sessao.h"
+#include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@ namespace quorv8::cli
 
 namespace
 {
-
-const int kAnnexes[] = {3, 5, 6, 7, 11, 12, 15, 16, 26};
 
 struct Options {
     int bimester = 0;
@@ -38,21 +37,17 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
         const QString key = raw.trimmed();
         if (key.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
             for (CourtFile f : allCourtFiles())
-                if (isCourtFileAvailable(f) && !files->contains(f))
+                if (!files->contains(f))
                     files->append(f);
             continue;
         }
         CourtFile f;
         if (!courtFileFromKey(key, &f)) {
-            *error = QStringLiteral("Arquivo desconhecido em --files: %1 (use DES, REC, DPF, "
-                                    "LIC, EMP, SUP, OBRAS, A21, A42 ou all)")
-                         .arg(key);
-            return false;
-        }
-        if (!isCourtFileAvailable(f)) {
-            *error = QStringLiteral("O arquivo %1 ainda não é gerado por esta versão do "
-                                    "programa.")
-                         .arg(courtFileKey(f));
+            QStringList keys;
+            for (const CourtFileInfo &info : courtFiles())
+                keys << info.key;
+            *error = QStringLiteral("Arquivo desconhecido em --files: %1 (use %2 ou all)")
+                         .arg(key, keys.join(QStringLiteral(", ")));
             return false;
         }
         if (!files->contains(f))
@@ -61,33 +56,24 @@ bool parseFiles(const QString &list, QList<CourtFile> *files, QString *error)
     return true;
 }
 
-bool isAnnexAvailable(int annex)
-{
-    return siai::SiaiImportPhase::hasBuiltInImporter(annex);
-}
-
 bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
 {
     for (const QString &raw : list.split(u',', Qt::SkipEmptyParts)) {
         const QString key = raw.trimmed();
         if (key.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
-            for (int a : kAnnexes)
-                if (isAnnexAvailable(a) && !annexes->contains(a))
-                    annexes->append(a);
+            for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+                if (!annexes->contains(a.number))
+                    annexes->append(a.number);
             continue;
         }
-        bool ok = false;
-        const int n = key.toInt(&ok);
-        if (!ok || std::find(std::begin(kAnnexes), std::end(kAnnexes), n) == std::end(kAnnexes)) {
-            *error = QStringLiteral("Anexo desconhecido em --annexes: %1 (use 03, 05, 06, 07, "
-                                    "11, 12, 15, 16, 26 ou all)")
-                         .arg(key);
-            return false;
-        }
-        if (!isAnnexAvailable(n)) {
-            *error = QStringLiteral("A importação do Anexo %1 ainda não é feita por esta versão "
-                                    "do programa.")
-                         .arg(n, 2, 10, QChar(u'0'));
+        int n = 0;
+        if (!siai::annexFromKey(key, &n)) {
+            QStringList keys;
+            for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+                keys << a.key();
+            keys.sort();
+            *error = QStringLiteral("Anexo desconhecido em --annexes: %1 (use %2 ou all)")
+                         .arg(key, keys.join(QStringLiteral(", ")));
             return false;
         }
         if (!annexes->contains(n))
@@ -211,7 +197,7 @@ int runGenerate(const QStringList &args)
     RunInputs inputs;
     inputs.fundMode = o.fundMode;
     inputs.fundCode = o.fund;
-    inputs.entityText = QStringLiteral("%1 - ").arg(o.entity.toInt(), 4, 10, QChar(u'0'));
+    inputs.entityCode = o.entity.toInt();
     inputs.bimesterIndex = o.bimester - 1;
     inputs.original = o.type == u"O";
     QString folder = o.out;
@@ -228,6 +214,7 @@ int runGenerate(const QStringList &args)
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
     env.revenueCodes = &sessao.QrAux1;
     siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
+    imports.setConexaoAnt(&sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);

@@ -21,7 +21,7 @@ const QList<ElementDef> &elements()
         {E::OtherPersonnel, "3.1.90.16.00", "OUTRAS DESPESAS VARIÁVEIS - PESSOAL CIVIL", 0.01,
          true},
         {E::Outsourcing, "3.1.90.34.00",
-         "OUTRAS DESPESAS DE PESSOAL DECORRENTES DE CONTRATOS DE TERCEIRIZAÇÃO", 0.015, false},
+         "OUTRAS DESPESAS DE PESSOAL DECORRENTES DE CONTRATOS DE TERCEIRIZAÇÃO", 0.015, true},
         {E::Judicial, "3.1.90.91.00", "SENTENÇAS JUDICIAIS", 0.003, false},
         {E::PriorYears, "3.1.90.92.00", "DESPESAS DE EXERCÍCIOS ANTERIORES", 0.004, false},
         {E::Indemnity, "3.1.90.94.00", "INDENIZAÇÕES E RESTITUIÇÕES TRABALHISTAS", 0.003, false},
@@ -100,7 +100,9 @@ const QList<UnitDef> &unitDefs()
          true,
          {{"28", "843", "0099", "0001", "001", L{E::Interest, E::Amortization}},
           {"04", "122", "0099", "0002", "001",
-           L{E::Judicial, E::PriorYears, E::Indemnity, E::Taxes, E::Outsourcing}}}},
+           L{E::Judicial, E::PriorYears, E::Indemnity, E::Taxes, E::Outsourcing}},
+          // retired before the pension fund existed: paid by the treasury
+          {"09", "272", "0099", "0003", "001", L{E::Retirees, E::Pensions}}}},
         {"02",
          "04",
          "01",
@@ -242,6 +244,7 @@ const QList<std::pair<QString, QString>> &actionNames()
     static const QList<std::pair<QString, QString>> list = {
         {"0001", "AMORTIZAÇÃO E ENCARGOS DA DÍVIDA FUNDADA"},
         {"0002", "SENTENÇAS JUDICIAIS, INDENIZAÇÕES E OBRIGAÇÕES DIVERSAS"},
+        {"0003", "INATIVOS E PENSIONISTAS DO TESOURO MUNICIPAL"},
         {"1001", "CONSTRUÇÃO, AMPLIAÇÃO E REFORMA DE ESCOLAS"},
         {"1003", "CONSTRUÇÃO E REFORMA DE UNIDADES BÁSICAS DE SAÚDE"},
         {"1010", "PAVIMENTAÇÃO E DRENAGEM DE VIAS URBANAS"},

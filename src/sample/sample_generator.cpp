@@ -1293,6 +1293,10 @@ private:
         case Element::Interest:
         case Element::Amortization:
             return m.bankSupplier;
+        case Element::Outsourcing: {
+            const std::vector<int> &companies = m.byCategory.at(int(BidCategory::Services));
+            return companies.empty() ? m.payrollSupplier : companies.front();
+        }
         default:
             return m.payrollSupplier;
         }
@@ -1321,15 +1325,16 @@ private:
                     pl.tipo = "CE";
                 }
                 pl.proc = number(month, 4) + "/" + QString::number(Y);
-                const QString what = e == Element::Interest ? "JUROS DO CONTRATO DE FINANCIAMENTO"
-                                     : e == Element::Amortization
-                                         ? "AMORTIZAÇÃO DO CONTRATO DE FINANCIAMENTO"
-                                     : e == Element::PatronalInss ? "CONTRIBUIÇÃO PATRONAL AO INSS"
-                                     : e == Element::PatronalRpps ? "CONTRIBUIÇÃO PATRONAL AO RPPS"
-                                     : e == Element::Retirees     ? "FOLHA DE APOSENTADOS"
-                                     : e == Element::Pensions     ? "FOLHA DE PENSIONISTAS"
-                                     : extraordinary ? "SESSÃO LEGISLATIVA EXTRAORDINÁRIA"
-                                                     : "FOLHA DE PAGAMENTO";
+                const QString what =
+                    e == Element::Interest       ? "JUROS DO CONTRATO DE FINANCIAMENTO"
+                    : e == Element::Amortization ? "AMORTIZAÇÃO DO CONTRATO DE FINANCIAMENTO"
+                    : e == Element::PatronalInss ? "CONTRIBUIÇÃO PATRONAL AO INSS"
+                    : e == Element::PatronalRpps ? "CONTRIBUIÇÃO PATRONAL AO RPPS"
+                    : e == Element::Retirees     ? "FOLHA DE APOSENTADOS"
+                    : e == Element::Pensions     ? "FOLHA DE PENSIONISTAS"
+                    : e == Element::Outsourcing  ? "SERVIÇOS TERCEIRIZADOS DE MÃO DE OBRA"
+                    : extraordinary              ? "SESSÃO LEGISLATIVA EXTRAORDINÁRIA"
+                                                 : "FOLHA DE PAGAMENTO";
                 pl.histo = QString("%1 - %2/%3 - %4")
                                .arg(what, monthNames().at(month - 1))
                                .arg(Y)

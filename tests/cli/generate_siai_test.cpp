@@ -90,13 +90,14 @@ TEST_F(GenerateSiai, YesImportsEveryAnnexAndTheExport)
                                              "Siai para o Bimestre 01!!!\nDeseja substituir?")));
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO07MOVIMENTO")), 4);
     EXPECT_EQ(siai.count(QStringLiteral("tabanexo03movimento")), 15 * 28);
-    // "all" takes in Anexos 11, 16 and 26; 16 only closes a semester.
+    // "all" takes in Anexos 11, 15, 16 and 26; 16 only closes a semester.
     for (const char *caption : {"Importando Anx.11", "Importando Anx.26"})
         EXPECT_TRUE(again.text().contains(QString::fromLatin1(caption))) << caption;
     EXPECT_FALSE(again.text().contains(QStringLiteral("Importando Anx.16")));
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO11MOVIMENTO WHERE BimReferencia = '201201'")), 40);
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO26EXTRATOS WHERE BimReferencia = '201201'")), 2);
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO16MOVIMENTO")), 0);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO15MOVIMENTO WHERE BimReferencia = '201201'")), 17);
 }
 
 TEST_F(GenerateSiai, NoOrNoAnswerStopsAtTheConfirmation)
@@ -131,13 +132,13 @@ TEST_F(GenerateSiai, MissingStatementFileStopsBeforeAnyCourtFile)
     EXPECT_EQ(siai.count(QStringLiteral("TABANEXO05MOVIMENTO")), 0);
 }
 
-TEST_F(GenerateSiai, AnnexesThisVersionDoesNotImportAreRefused)
+TEST_F(GenerateSiai, Anexo15IsImportedFromTheCommandLine)
 {
     const ProcessResult r =
         generate({QStringLiteral("--annexes"), QStringLiteral("15"), QStringLiteral("--yes")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.text().contains(QStringLiteral("A importação do Anexo 15 ainda não é feita")))
-        << r.text().toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.text().toStdString();
+    test::SqliteFile siai(siaiPath);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO15MOVIMENTO WHERE BimReferencia = '201201'")), 17);
 }
 
 } // namespace

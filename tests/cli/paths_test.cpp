@@ -142,3 +142,29 @@ TEST_F(PathsCommand, ReadsTheFileBesideTheExecutableWhateverItsLetterCase)
     EXPECT_EQ(lineOf(r.out, "B"), "B               " + win + "\\base\\ARQ2015\\  [não existe]");
 }
 #endif
+
+TEST(LayoutsCommand, PrintsTheRecordTypesOfAFileWithPositionsAndWidths)
+{
+    const ProcessResult r = runQuorv8({QStringLiteral("layouts"), QStringLiteral("EMP")});
+    ASSERT_EQ(r.exitCode, 0) << r.text().toStdString();
+    for (const char *type :
+         {"Registro 0 - Cabeçalho (280 caracteres)", "Registro 1 - Empenho (280 caracteres)",
+          "Registro 2 - Pagamento (280 caracteres)",
+          "Registro 3 - Anulação de empenho (280 caracteres)",
+          "Registro 4 - Anulação de pagamento (280 caracteres)",
+          "Registro 9 - Finalizador (280 caracteres)"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(type))) << type;
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  156-169        14  valor do empenho (VALOR_EMP)")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("DESBBAAS")));
+
+    const ProcessResult all = runQuorv8({QStringLiteral("layouts")});
+    EXPECT_EQ(all.exitCode, 0);
+    for (const char *file : {"DESBBAAS", "RECBBAAS", "DPFBBAAS", "LICBBAA", "EMPBBAA", "SUPBBAA",
+                             "OBRAS", "Anexo 21", "Anexo 42"})
+        EXPECT_TRUE(all.out.contains(QString::fromUtf8(file))) << file;
+
+    const ProcessResult unknown = runQuorv8({QStringLiteral("layouts"), QStringLiteral("XYZ")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("Arquivo desconhecido: XYZ")));
+}

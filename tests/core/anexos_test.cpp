@@ -5,10 +5,11 @@
 
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,46 +24,18 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-class Anexos : public ::testing::Test
+class Anexos : public test::WriterTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral("fixtures/anexos_extra.sql"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void SetUpTestSuite() { createDatabase({QStringLiteral("fixtures/anexos_extra.sql")}); }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base, CourtFile file, QDateTime clock = kClock)
+    RunResult generate(const RunInputs &in, CourtFile courtFile,
+                       QDateTime clock = test::kWriterClock)
     {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {file};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [clock] { return clock; };
-        GenerationRun run(env);
-        return run.run(inputs);
+        return WriterTest::generate(in, {courtFile}, clock);
     }
-
-    QString file(const QString &name) const { return out.filePath(name); }
-    QStringList recordsOf(const QString &name) const { return records(readAll(file(name))); }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *Anexos::s_db = nullptr;
 
 // Record type → length, for the first character of each line.
 void expectLengths(const QStringList &r, const QHash<QChar, int> &lengths)
@@ -87,11 +60,11 @@ const QHash<QChar, int> kA42Lengths = {{u'0', 160}, {u'1', 382}, {u'2', 370},
 TEST_F(Anexos, Anexo21FileMatchesStoredFileInEveryMode)
 {
     RunInputs entity;
-    entity.entityText = QStringLiteral("0001 - PREFEITURA");
+    entity.entityCode = 1;
     EXPECT_EQ(generate(entity, CourtFile::Anx21), RunResult::Success);
     expectGolden(file(QStringLiteral("A210112.TXT")), QStringLiteral("A210112_entity1.TXT"));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("log_erro_A210112.dat"))));
-    const QStringList entityRecords = recordsOf(QStringLiteral("A210112.TXT"));
+    const QStringList entityRecords = fileRecords(QStringLiteral("A210112.TXT"));
     expectLengths(entityRecords, kA21Lengths);
     ASSERT_EQ(ui.rows.size(), 1);
     EXPECT_EQ(ui.rows[0].name, QStringLiteral("A210112.TXT"));
@@ -101,7 +74,7 @@ TEST_F(Anexos, Anexo21FileMatchesStoredFileInEveryMode)
     fund.fundMode = true;
     fund.fundCode = QStringLiteral("1");
     EXPECT_EQ(generate(fund, CourtFile::Anx21), RunResult::Success);
-    const QStringList fundRecords = recordsOf(QStringLiteral("A210112.TXT"));
+    const QStringList fundRecords = fileRecords(QStringLiteral("A210112.TXT"));
     ASSERT_EQ(fundRecords.size(), entityRecords.size());
     EXPECT_EQ(fundRecords.mid(1), entityRecords.mid(1));
     EXPECT_EQ(fundRecords[0].mid(36, 4), QStringLiteral("0301"));
@@ -109,7 +82,7 @@ TEST_F(Anexos, Anexo21FileMatchesStoredFileInEveryMode)
 
     RunInputs consolidated;
     EXPECT_EQ(generate(consolidated, CourtFile::Anx21), RunResult::Success);
-    EXPECT_EQ(recordsOf(QStringLiteral("A210112.TXT")), entityRecords);
+    EXPECT_EQ(fileRecords(QStringLiteral("A210112.TXT")), entityRecords);
 }
 
 // Agreement 0150/2011 (January 2011) has two suppliers: records 1 with the
@@ -118,7 +91,7 @@ TEST_F(Anexos, Anexo21FileMatchesStoredFileInEveryMode)
 TEST_F(Anexos, Anexo21MovementIdentifiersAndEncodings)
 {
     EXPECT_EQ(generate(RunInputs{}, CourtFile::Anx21), RunResult::Success);
-    const QStringList r = recordsOf(QStringLiteral("A210112.TXT"));
+    const QStringList r = fileRecords(QStringLiteral("A210112.TXT"));
     // header, 3 records 1, 3 records 2, 4 records 3, trailer
     ASSERT_EQ(r.size(), 12);
     QStringList ids, types;
@@ -176,7 +149,7 @@ TEST_F(Anexos, Anexo21BimesterChoosesAgreementsByMonthOnly)
     RunInputs third;
     third.bimesterIndex = 2;
     EXPECT_EQ(generate(third, CourtFile::Anx21), RunResult::Success);
-    QStringList r = recordsOf(QStringLiteral("A210312.TXT"));
+    QStringList r = fileRecords(QStringLiteral("A210312.TXT"));
     ASSERT_EQ(r.size(), 2);
     expectLengths(r, kA21Lengths);
     EXPECT_EQ(r[1].right(10), QStringLiteral("0000000002"));
@@ -187,7 +160,7 @@ TEST_F(Anexos, Anexo21BimesterChoosesAgreementsByMonthOnly)
     sixth.bimesterIndex = 5;
     sixth.original = false;
     EXPECT_EQ(generate(sixth, CourtFile::Anx21), RunResult::Success);
-    r = recordsOf(QStringLiteral("A210612.TXT"));
+    r = fileRecords(QStringLiteral("A210612.TXT"));
     ASSERT_EQ(r.size(), 3);
     expectLengths(r, kA21Lengths);
     EXPECT_EQ(r[0].mid(11, 7), QStringLiteral("201206R"));
@@ -206,13 +179,13 @@ TEST_F(Anexos, Anexo42FilesAndLogsMatchStoredFiles)
         bool withErrors; // the executive's unit 020501 has no law date
     };
     RunInputs entity1;
-    entity1.entityText = QStringLiteral("0001 - PREFEITURA");
+    entity1.entityCode = 1;
     RunInputs entity2;
-    entity2.entityText = QStringLiteral("0002 - CÂMARA");
+    entity2.entityCode = 2;
     RunInputs fund;
     fund.fundMode = true;
     fund.fundCode = QStringLiteral("1");
-    fund.entityText = QStringLiteral("0001 - PREFEITURA");
+    fund.entityCode = 1;
     const Case cases[] = {
         {"entity1", entity1, 2, true},  // executive units 020201, 020501
         {"entity2", entity2, 1, false}, // the chamber: legislative unit 010101
@@ -232,7 +205,7 @@ TEST_F(Anexos, Anexo42FilesAndLogsMatchStoredFiles)
                          QStringLiteral("log_erro_A420112_") + suffix + QStringLiteral(".dat"));
         else
             EXPECT_FALSE(QFile::exists(file(QStringLiteral("log_erro_A420112.dat"))));
-        const QStringList r = recordsOf(QStringLiteral("A420112.TXT"));
+        const QStringList r = fileRecords(QStringLiteral("A420112.TXT"));
         expectLengths(r, kA42Lengths);
         int units = 0, authorisers = 0;
         for (const QString &line : r) {
@@ -250,9 +223,9 @@ TEST_F(Anexos, Anexo42FilesAndLogsMatchStoredFiles)
 TEST_F(Anexos, Anexo42Encodings)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     generate(in, CourtFile::Anx42);
-    const QStringList r = recordsOf(QStringLiteral("A420112.TXT"));
+    const QStringList r = fileRecords(QStringLiteral("A420112.TXT"));
     ASSERT_EQ(r.size(), 8);
     const QString &e = r[1];
     EXPECT_EQ(e.left(11), QStringLiteral("10000000001"));
@@ -285,7 +258,7 @@ TEST_F(Anexos, Anexo42Encodings)
 TEST_F(Anexos, Anexo42AuthoriserByPeriodOfTheDay)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0002 - CÂMARA");
+    in.entityCode = 2;
     struct Case {
         QDate day;
         const char *cpf;
@@ -298,7 +271,7 @@ TEST_F(Anexos, Anexo42AuthoriserByPeriodOfTheDay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nome);
         generate(in, CourtFile::Anx42, QDateTime(c.day, QTime(9, 0)));
-        const QStringList r = recordsOf(QStringLiteral("A420112.TXT"));
+        const QStringList r = fileRecords(QStringLiteral("A420112.TXT"));
         ASSERT_EQ(r.size(), 6);
         EXPECT_EQ(r[4].mid(1, 11), QString::fromLatin1(c.cpf));
         EXPECT_EQ(r[4].mid(12, 100).trimmed(), QString::fromUtf8(c.nome));
@@ -309,7 +282,7 @@ TEST_F(Anexos, Anexo42AuthoriserByPeriodOfTheDay)
 TEST_F(Anexos, Anexo42NatureByEntityKind)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0002 - CÂMARA");
+    in.entityCode = 2;
     const struct {
         const char *tipo;
         const char *natureza;
@@ -320,22 +293,22 @@ TEST_F(Anexos, Anexo42NatureByEntityKind)
         // Kind 1 would give the database a second TIPO 1 entity.
         if (QByteArray(c.tipo) == "1")
             continue;
-        s_db->runScript(QStringLiteral("UPDATE TABEMPRESA SET TIPO = %1 WHERE EMPRESA = 2;")
-                            .arg(QLatin1String(c.tipo)));
+        database().runScript(QStringLiteral("UPDATE TABEMPRESA SET TIPO = %1 WHERE EMPRESA = 2;")
+                                 .arg(QLatin1String(c.tipo)));
         generate(in, CourtFile::Anx42);
-        const QStringList r = recordsOf(QStringLiteral("A420112.TXT"));
+        const QStringList r = fileRecords(QStringLiteral("A420112.TXT"));
         ASSERT_GE(r.size(), 2);
         EXPECT_EQ(r[1].mid(127, 2), QString::fromLatin1(c.natureza));
         // Only a chamber reports the legislative units.
         EXPECT_EQ(r[3].left(11), QByteArray(c.tipo) == "2" ? QStringLiteral("30000010101")
                                                            : QStringLiteral("30000020201"));
     }
-    s_db->runScript(QStringLiteral("UPDATE TABEMPRESA SET TIPO = 2 WHERE EMPRESA = 2;"));
+    database().runScript(QStringLiteral("UPDATE TABEMPRESA SET TIPO = 2 WHERE EMPRESA = 2;"));
     // Kind 1 on the Prefeitura, checked on its own record.
     RunInputs pref;
-    pref.entityText = QStringLiteral("0001 - PREFEITURA");
+    pref.entityCode = 1;
     generate(pref, CourtFile::Anx42);
-    EXPECT_EQ(recordsOf(QStringLiteral("A420112.TXT"))[1].mid(127, 2), QStringLiteral("11"));
+    EXPECT_EQ(fileRecords(QStringLiteral("A420112.TXT"))[1].mid(127, 2), QStringLiteral("11"));
 }
 
 // PARAMORC and the TIPO 1 entity are read through single-row subqueries: a
@@ -355,10 +328,10 @@ TEST_F(Anexos, Anexo42RefusesASecondBudgetParameterRowOrPrefeitura)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        s_db->runScript(QString::fromLatin1(c.insert));
+        database().runScript(QString::fromLatin1(c.insert));
         ui.messages.clear();
         const RunResult result = generate(RunInputs{}, CourtFile::Anx42);
-        s_db->runScript(QString::fromLatin1(c.undo));
+        database().runScript(QString::fromLatin1(c.undo));
         EXPECT_EQ(result, RunResult::Failed);
         const QString texts = ui.texts().join(u'\n');
         EXPECT_TRUE(texts.contains(QLatin1String(c.table))) << texts.toStdString();

@@ -1,6 +1,6 @@
 #include "core/shell/config.h"
-#include "support/temp_dir.h"
 #include "core/text/cp1252.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>

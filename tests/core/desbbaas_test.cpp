@@ -5,10 +5,11 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,13 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-class Desbbaas : public ::testing::Test
+class Desbbaas : public test::WriterTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        // A program whose name does not fit its field.
-        s_db->runScript(QStringLiteral(
+        createDatabase({QStringLiteral(
+            // A program whose name does not fit its field.
             "ALTER TABLE TABPROGRAMA ALTER COLUMN NOME TYPE VARCHAR(400);"
             "UPDATE TABPROGRAMA SET NOME = 'GESTÃO ADMINISTRATIVA ' || RPAD('', 280, 'X') "
             "WHERE PROGRAMA = '0002';"
@@ -44,38 +40,17 @@ protected:
             "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, "
             "SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, FONCODIGO, BALCO, EXTRA, DOTAC) VALUES (208, 1, "
             "'02', '02', '01', '020201', NULL, '', '0002', NULL, '3.3.90.36.00', NULL, "
-            "'292130100', 'N', 5000.00);"));
+            "'292130100', 'N', 5000.00);")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base)
-    {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Des};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
-    }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
+    RunResult generate(const RunInputs &in) { return WriterTest::generate(in, {CourtFile::Des}); }
 };
-
-test::TempDatabase *Desbbaas::s_db = nullptr;
 
 TEST_F(Desbbaas, EntityFileMatchesStoredFileAndLogsMissingClassification)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(out.filePath(QStringLiteral("DES0112S.TXT")),
                  QStringLiteral("DES0112S_entity1.TXT"));
@@ -116,11 +91,10 @@ TEST_F(Desbbaas, EveryRecordHasItsLayoutLength)
     for (int i = 0; i < records.size(); ++i) {
         const QString &r = records[i];
         EXPECT_EQ(r.right(10), QStringLiteral("%1").arg(i + 1, 10, 10, QChar(u'0')));
-        // Only the program name over 255 characters may lengthen its record.
+        // The program name over 255 characters is cut at its field.
+        EXPECT_EQ(r.size(), lengths.value(r.at(0))) << r.toStdString();
         if (r.startsWith(QStringLiteral("10002")))
-            EXPECT_GT(r.size(), 281);
-        else
-            EXPECT_EQ(r.size(), lengths.value(r.at(0))) << r.toStdString();
+            EXPECT_TRUE(r.mid(11, 255).endsWith(u'X')) << r.toStdString();
     }
     EXPECT_EQ(records.first().left(11), QStringLiteral("0DESPESA   "));
     EXPECT_TRUE(records.last().startsWith(u'9'));
@@ -156,7 +130,7 @@ TEST_F(Desbbaas, OnePassSumsEqualThePerClassificationQueries)
         const QString f = fundMode ? QStringLiteral(" and B.FUNDO = ? ") : QString();
         const QString fg = fundMode ? QStringLiteral(" and G.FUNDO = ? ") : QString();
         const QString fh = fundMode ? QStringLiteral(" and H.FUNDO = ? ") : QString();
-        db::Connection &c = s_db->connection();
+        db::Connection &c = database().connection();
         QVariantList fp;
         if (fundMode)
             fp << QStringLiteral("1");
@@ -242,6 +216,39 @@ TEST_F(Desbbaas, OnePassSumsEqualThePerClassificationQueries)
         EXPECT_EQ(i, type4.size());
         EXPECT_GT(i, 0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// An appropriation of 100 billion does not fit the amount field: it is
+// written as its own text, and the check after writing lists the file with
+// errors, naming the record.
+TEST_F(Desbbaas, AnAmountTooLargeForItsFieldIsReportedAfterWriting)
+{
+    database().runScript(
+        QStringLiteral("UPDATE DESDIS SET DOTAC = 100000000000.00 WHERE FICHA = 202;"));
+    RunInputs in;
+    in.entityCode = 1;
+    const RunResult result = generate(in);
+    database().runScript(QStringLiteral("UPDATE DESDIS SET DOTAC = 200000.00 WHERE FICHA = 202;"));
+    EXPECT_EQ(result, RunResult::WithErrors);
+    EXPECT_EQ(ui.rows.at(0).state, FileState::WithErrors);
+    const QStringList records = fileRecords(QStringLiteral("DES0112S.TXT"));
+    int line = 0;
+    for (int i = 0; i < records.size(); ++i)
+        if (records[i].startsWith(QStringLiteral("4 339030")))
+            line = i + 1;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(records[line - 1].mid(47, 15), QStringLiteral("100000000000.00"));
+    const QString log = fromCp1252(readAll(file(QStringLiteral("log_erro_DES0112S.dat"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Registro:4 Sequência:%1 Erro:4 Descrição do Erro: "
+                                            "Informação do Registro Inválida(Campo:TAMANHO DO "
+                                            "REGISTRO: ESPERADO 200, ENCONTRADO 201)")
+                                 .arg(line)))
+        << log.toStdString();
 }
 
 } // namespace

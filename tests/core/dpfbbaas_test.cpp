@@ -5,10 +5,11 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,17 +24,12 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-class Dpfbbaas : public ::testing::Test
+class Dpfbbaas : public test::WriterTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral(
+        createDatabase({QStringLiteral(
             // The payables sheet with a modality, so its payables reach the
             // ordinary records.
             "UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"
@@ -43,43 +39,31 @@ protected:
             "NULL, 290, 1, '05.12.2011', 7500.00, 'OR', '3.3.90.39.00', '0390/2011', "
             "'TRANSPORTE ESCOLAR', 'SERVIÇOS DE TRANSPORTE', '3.3.90.39.00', '001', '020201', "
             "'12.361.0005.2020');"
+            // An intra-budgetary payable of 2011 (modality 91 in its former
+            // category) on the ordinary payables sheet: type 2, whatever the
+            // sheet's own modality.
+            "INSERT INTO DESPES (PKEMP, NEMPG, PKEMPA, FICHA, CODIF, DATAE, VADEM, TPEM, CATEC, "
+            "PROC, HISTO, PRODU, CATEC_ANT, FRC, CODLO_ANT, CFPRO_ANT) VALUES (1016, '000470', "
+            "NULL, 290, 1, '06.12.2011', 2500.00, 'OR', '3.3.91.39.00', '0391/2011', "
+            "'SERVIÇOS DO RPPS', 'SERVIÇOS', '3.3.91.39.00', '001', '020201', "
+            "'04.122.0002.2002');"
             // A sheet without function: listed under 00, summed nowhere.
             "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, "
             "SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, MODALIDADE, FONCODIGO, BALCO, EXTRA, DOTAC) "
             "VALUES (209, 1, '02', '02', '01', '020201', NULL, '122', '0002', '2002', "
-            "'3.3.90.36.00', '90', '001', '292130100', 'N', 7000.00);"));
+            "'3.3.90.36.00', '90', '001', '292130100', 'N', 7000.00);")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base)
-    {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Dpf};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
-    }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
+    RunResult generate(const RunInputs &in) { return WriterTest::generate(in, {CourtFile::Dpf}); }
 };
-
-test::TempDatabase *Dpfbbaas::s_db = nullptr;
 
 TEST_F(Dpfbbaas, EntityAndFundFilesMatchStoredFiles)
 {
     RunInputs entity;
-    entity.entityText = QStringLiteral("0001 - PREFEITURA");
-    EXPECT_EQ(generate(entity), RunResult::Success);
+    entity.entityCode = 1;
+    EXPECT_EQ(generate(entity), RunResult::Success)
+        << (ui.messages.isEmpty() ? std::string() : ui.messages.last().text.toStdString());
     expectGolden(out.filePath(QStringLiteral("DPF0112S.TXT")),
                  QStringLiteral("DPF0112S_entity1.TXT"));
     ASSERT_EQ(ui.rows.size(), 1);
@@ -105,12 +89,13 @@ QString amount(const db::Value &v)
 
 TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
 {
-    // The payables sheet with and without a modality: without one, its
-    // payables belong to no record.
+    // The payables sheet with and without a modality: a payable's type comes
+    // from its former category, whatever the sheet it sits on.
     for (const char *modality : {"'90'", "NULL"})
         for (const bool fundMode : {false, true}) {
-            s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = %1 WHERE FICHA = 290;")
-                                .arg(QString::fromLatin1(modality)));
+            database().runScript(
+                QStringLiteral("UPDATE DESDIS SET MODALIDADE = %1 WHERE FICHA = 290;")
+                    .arg(QString::fromLatin1(modality)));
             RunInputs in;
             in.fundMode = fundMode;
             in.fundCode = QStringLiteral("1");
@@ -124,7 +109,7 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
             auto F = [&](QChar alias) {
                 return fundMode ? QStringLiteral(" and %1.FUNDO = ? ").arg(alias) : QString();
             };
-            db::Connection &c = s_db->connection();
+            db::Connection &c = database().connection();
             QVariantList fp;
             if (fundMode)
                 fp << QStringLiteral("1");
@@ -154,6 +139,14 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
                 auto mc = [&](QChar alias) {
                     return tipo == u"2" ? QStringLiteral("AND %1.MODALIDADE = '91' ").arg(alias)
                                         : QStringLiteral("AND %1.MODALIDADE <> '91' ").arg(alias);
+                };
+                // A payable's modality: characters 5 and 6 of its former
+                // category.
+                auto mcPayable = [&](const char *alias) {
+                    const QString m = QStringLiteral("SUBSTRING(%1.CATEC_ANT FROM 5 FOR 2)")
+                                          .arg(QLatin1String(alias));
+                    return tipo == u"2" ? QStringLiteral("AND %1 = '91' ").arg(m)
+                                        : QStringLiteral("AND %1 <> '91' ").arg(m);
                 };
                 db::Statement sums(
                     c,
@@ -187,14 +180,14 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
                         "FROM "
                         "4 FOR 3) = ? ") +
                         F(u'G') + QStringLiteral(" AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' ") +
-                        mc(u'G') +
+                        mcPayable("DES") +
                         QStringLiteral(
                             " AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) < (SELECT CADCLI.MEXER FROM "
                             "CADCLI)) AND SUBSTRING(H.BALCO FROM 1 FOR 4) = '3211' AND "
                             "SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2) = ? AND SUBSTRING(Z.CFPRO_ANT "
                             "FROM "
                             "4 FOR 3) = ? ") +
-                        F(u'H') + mc(u'H'));
+                        F(u'H') + mcPayable("Z"));
                 rp.execute(QVariantList{funcao, subfuncao} + fp + QVariantList{funcao, subfuncao} +
                            fp);
                 ASSERT_TRUE(rp.next());
@@ -209,7 +202,7 @@ TEST_F(Dpfbbaas, OnePassSumsEqualThePerRecordQueries)
             EXPECT_EQ(i, records.size());
             EXPECT_GT(i, 0);
         }
-    s_db->runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"));
+    database().runScript(QStringLiteral("UPDATE DESDIS SET MODALIDADE = '90' WHERE FICHA = 290;"));
 }
 
 } // namespace

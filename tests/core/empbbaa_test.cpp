@@ -5,10 +5,11 @@
 #include "core/generation/documento.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,53 +24,25 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
-class Empbbaa : public ::testing::Test
+class Empbbaa : public test::WriterTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral("fixtures/empbbaa_extra.sql"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void SetUpTestSuite() { createDatabase({QStringLiteral("fixtures/empbbaa_extra.sql")}); }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base)
+    RunResult generate(const RunInputs &in)
     {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Emp};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        const RunResult result = run.run(inputs);
+        const RunResult result = WriterTest::generate(in, {CourtFile::Emp});
         if (result == RunResult::Failed || result == RunResult::Stopped)
             ADD_FAILURE() << ui.texts().join(u'\n').toStdString();
         return result;
     }
-
-    QString file(const QString &name) const { return out.filePath(name); }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *Empbbaa::s_db = nullptr;
 
 TEST_F(Empbbaa, EntityFileAndLogMatchStoredFiles)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(file(QStringLiteral("EMP0112.TXT")), QStringLiteral("EMP0112_entity1.TXT"));
     expectGolden(file(QStringLiteral("log_erro_EMP0112.dat")),
@@ -98,7 +71,7 @@ TEST_F(Empbbaa, ConsolidatedAndFundFilesMatchStoredFiles)
 TEST_F(Empbbaa, SecondBimesterListsEarlierCommitmentsMovements)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     in.bimesterIndex = 1;
     in.original = false;
     ASSERT_NE(generate(in), RunResult::Failed);

@@ -1,7 +1,7 @@
 #include "core/db/connection_errors.h"
 #include "core/db/firebird.h"
-#include "support/firebird_fixture.h"
 #include "core/text/cp1252.h"
+#include "support/firebird_fixture.h"
 
 #include <QFile>
 #include <ctime>

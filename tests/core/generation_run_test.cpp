@@ -79,7 +79,7 @@ TEST_F(GenerationRunChecks, EachCheckStopsWithItsMessageAndFocus)
         {"entity without court code",
          [](RunInputs &in, db::Connection &c) {
              c.execute(QStringLiteral("UPDATE TABEMPRESA SET COD_TCE = '  ' WHERE EMPRESA = 2"));
-             in.entityText = QStringLiteral("0002 - CÂMARA");
+             in.entityCode = 2;
          },
          "Código do Orgão QUORV não definido para a entidade CÂMARA MUNICIPAL DE SANTA LUZIA "
          "DO OESTE!",

@@ -7,10 +7,11 @@
 #include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,8 +29,6 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
 QStringList recordsOfType(const QStringList &all, QChar type)
 {
     QStringList out;
@@ -39,10 +38,10 @@ QStringList recordsOfType(const QStringList &all, QChar type)
     return out;
 }
 
-RunInputs entity(const char *text, int bimester = 0)
+RunInputs entity(int code, int bimester = 0)
 {
     RunInputs in;
-    in.entityText = QString::fromUtf8(text);
+    in.entityCode = code;
     in.bimesterIndex = bimester;
     return in;
 }
@@ -55,47 +54,20 @@ RunInputs fund1()
     return in;
 }
 
-class LicSup : public ::testing::Test
+class LicSup : public test::WriterTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QStringLiteral("fixtures/licsup_extra.sql"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void SetUpTestSuite() { createDatabase({QStringLiteral("fixtures/licsup_extra.sql")}); }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const RunInputs &base, CourtFile courtFile)
+    RunResult generate(const RunInputs &in, CourtFile courtFile)
     {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {courtFile};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        const RunResult result = run.run(inputs);
+        const RunResult result = WriterTest::generate(in, {courtFile});
         if (result == RunResult::Failed || result == RunResult::Stopped)
             ADD_FAILURE() << ui.texts().join(u'\n').toStdString();
         return result;
     }
-
-    QString file(const QString &name) const { return out.filePath(name); }
-    QStringList fileRecords(const QString &name) const { return records(readAll(file(name))); }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *LicSup::s_db = nullptr;
 
 // ------------------------------------------------------------------ LICBBAA
 
@@ -134,7 +106,7 @@ TEST_F(LicSup, BiddingFileAndLogMatchStoredFiles)
     const struct {
         RunInputs in;
         const char *code;
-    } others[] = {{entity("0002 - CÂMARA"), "0201"}, {fund1(), "0301"}};
+    } others[] = {{entity(2), "0201"}, {fund1(), "0301"}};
     for (const auto &o : others) {
         ASSERT_EQ(generate(o.in, CourtFile::Lic), RunResult::WithErrors);
         const QStringList r = fileRecords(QStringLiteral("LIC0112.TXT"));
@@ -145,7 +117,7 @@ TEST_F(LicSup, BiddingFileAndLogMatchStoredFiles)
 
     // March and April: the March process and the April contract only; the
     // April additive of a February contract went with its contract.
-    ASSERT_EQ(generate(entity("0001 - PREFEITURA", 1), CourtFile::Lic), RunResult::Success);
+    ASSERT_EQ(generate(entity(1, 1), CourtFile::Lic), RunResult::Success);
     expectGolden(file(QStringLiteral("LIC0212.TXT")), QStringLiteral("LIC0212_entity1.TXT"));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("log_erro_LIC0212.dat"))));
 }
@@ -156,8 +128,7 @@ TEST_F(LicSup, EveryBiddingRecordHasItsLengthAndNumber)
                                        {u'3', 291}, {u'4', 277}, {u'9', 250}};
     QSet<QChar> seen;
     for (const int bimester : {0, 1, 2}) {
-        ASSERT_NE(generate(entity("0001 - PREFEITURA", bimester), CourtFile::Lic),
-                  RunResult::Failed);
+        ASSERT_NE(generate(entity(1, bimester), CourtFile::Lic), RunResult::Failed);
         const QString name = QStringLiteral("LIC0%1").arg(bimester + 1) + QStringLiteral("12.TXT");
         const QStringList r = fileRecords(name);
         ASSERT_GE(r.size(), 2) << name.toStdString();
@@ -233,8 +204,7 @@ TEST_F(LicSup, BiddingRecordsCarryTheCourtsCodesAndCleanedValues)
 TEST_F(LicSup, LaterAdditivesAppearInNoLaterFile)
 {
     for (const int bimester : {1, 2}) {
-        ASSERT_NE(generate(entity("0001 - PREFEITURA", bimester), CourtFile::Lic),
-                  RunResult::Failed);
+        ASSERT_NE(generate(entity(1, bimester), CourtFile::Lic), RunResult::Failed);
         const QString name = QStringLiteral("LIC0%1").arg(bimester + 1) + QStringLiteral("12.TXT");
         EXPECT_TRUE(recordsOfType(fileRecords(name), u'4').isEmpty()) << name.toStdString();
     }
@@ -249,14 +219,14 @@ TEST_F(LicSup, CashAdvanceFilesAndLogMatchStoredFiles)
     expectGolden(file(QStringLiteral("log_erro_SUP0112.dat")),
                  QStringLiteral("log_erro_SUP0112_consolidated.dat"));
 
-    EXPECT_EQ(generate(entity("0001 - PREFEITURA"), CourtFile::Sup), RunResult::WithErrors);
+    EXPECT_EQ(generate(entity(1), CourtFile::Sup), RunResult::WithErrors);
     expectGolden(file(QStringLiteral("SUP0112.TXT")), QStringLiteral("SUP0112_entity1.TXT"));
 
     EXPECT_EQ(generate(fund1(), CourtFile::Sup), RunResult::WithErrors);
     expectGolden(file(QStringLiteral("SUP0112.TXT")), QStringLiteral("SUP0112_fund1.TXT"));
 
     // The chamber's advance alone, with its two data problems.
-    EXPECT_EQ(generate(entity("0002 - CÂMARA"), CourtFile::Sup), RunResult::WithErrors);
+    EXPECT_EQ(generate(entity(2), CourtFile::Sup), RunResult::WithErrors);
     const QStringList r = fileRecords(QStringLiteral("SUP0112.TXT"));
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[1].mid(261, 12), QStringLiteral("000030      "));

@@ -4,10 +4,11 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,6 @@ using quorv8::test::records;
 namespace
 {
 
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
-
 QStringList recordsOf(const QByteArray &bytes)
 {
     const QString text = fromCp1252(bytes);
@@ -33,17 +32,12 @@ QStringList recordsOf(const QByteArray &bytes)
     return text.chopped(2).split(QStringLiteral("\r\n"));
 }
 
-class Obras : public ::testing::Test
+class Obras : public test::WriterTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        // The fixture holds work 1 (entity 1, 02/2012) with contract 1, the
-        // follow-up 1 of 28.02.2012 and the additive 1 of 10.04.2012.
-        s_db->runScript(QStringLiteral(
+        createDatabase({QStringLiteral(
             // Work 2 of the chamber, first bimester: a negative amount, empty
             // sources and city code, a line break in its remarks.
             "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, FONTE1, "
@@ -92,27 +86,16 @@ protected:
             "'30 DIAS', NULL, -1.50, NULL, 'SUPRESSÃO', -1.50);"
             "INSERT INTO QUORV_ADITOBRA (CODIGO, CODCONTOBRA, NUMEROADITIVO, DATAADITIVO, PRAZO, "
             "PRAZOADITADO, VALOR, ART, MOTIVO, VALORADITADO) VALUES (3, 1, '02', '29.02.2012', "
-            "'180 DIAS', '30 DIAS', 120000.00, 'ART 1234567', 'ACRÉSCIMO', 30000.00);"));
+            "'180 DIAS', '30 DIAS', 120000.00, 'ART 1234567', 'ACRÉSCIMO', 30000.00);")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void TearDownTestSuite() { dropDatabase(); }
 
-    RunResult generate(const QString &entityText, int bimesterIndex)
+    RunResult generate(int entityCode, int bimesterIndex)
     {
-        RunInputs inputs;
-        inputs.entityText = entityText;
-        inputs.bimesterIndex = bimesterIndex;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Obras};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
+        RunInputs in;
+        in.entityCode = entityCode;
+        in.bimesterIndex = bimesterIndex;
+        return WriterTest::generate(in, {CourtFile::Obras});
     }
 
     QByteArray produced() const { return readAll(out.filePath(QStringLiteral("OBRAS.TXT"))); }
@@ -129,23 +112,22 @@ protected:
         }
         EXPECT_EQ(actual, readAll(goldenPath(golden))) << golden.toStdString();
     }
-
-    static test::TempDatabase *s_db;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *Obras::s_db = nullptr;
 
 TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    // The service code 10000 does not fit its four positions: it is written
+    // whole, and the check after writing reports the longer record.
+    EXPECT_EQ(generate(0, 0), RunResult::WithErrors);
     expectGolden(QStringLiteral("OBRAS_bim1_consolidated.TXT"));
     ASSERT_EQ(ui.rows.size(), 1);
     EXPECT_EQ(ui.rows[0].name, QStringLiteral("OBRAS.TXT"));
     EXPECT_EQ(ui.rows[0].lines, QStringLiteral("11"));
-    EXPECT_EQ(ui.rows[0].state, FileState::Success);
-    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("log_erro_OBRAS.dat"))));
+    EXPECT_EQ(ui.rows[0].state, FileState::WithErrors);
+    EXPECT_EQ(fromCp1252(test::readAll(out.filePath(QStringLiteral("log_erro_OBRAS.dat")))),
+              QStringLiteral("Registro:2 Sequência:6 Erro:4 Descrição do Erro: Informação do "
+                             "Registro Inválida(Campo:TAMANHO DO REGISTRO: ESPERADO 795, "
+                             "ENCONTRADO 796)\r\n"));
 
     // What the file holds, record type and identifiers.
     const QStringList records = recordsOf(produced());
@@ -158,7 +140,7 @@ TEST_F(Obras, ConsolidatedFirstBimesterMatchesStoredFile)
 
 TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
 {
-    EXPECT_EQ(generate(QStringLiteral("0001 - PREFEITURA"), 0), RunResult::Success);
+    EXPECT_EQ(generate(1, 0), RunResult::WithErrors); // the service code 10000
     expectGolden(QStringLiteral("OBRAS_bim1_entity1.TXT"));
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 7);
@@ -169,7 +151,7 @@ TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
     EXPECT_TRUE(records[5].startsWith(QStringLiteral("400030001")));
     EXPECT_EQ(records[6].right(10), QStringLiteral("0000000007"));
 
-    EXPECT_EQ(generate(QStringLiteral("0002 - CAMARA"), 0), RunResult::Success);
+    EXPECT_EQ(generate(2, 0), RunResult::Success);
     const QStringList chamber = recordsOf(produced());
     ASSERT_EQ(chamber.size(), 6);
     EXPECT_TRUE(chamber[1].startsWith(QStringLiteral("1000002")));
@@ -182,7 +164,7 @@ TEST_F(Obras, OneEntityLeavesOutWhatBelongsToAnotherEntitysWorks)
 
 TEST_F(Obras, EmptyPeriodGivesHeaderAndTrailerOnly)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 4), RunResult::Success);
+    EXPECT_EQ(generate(0, 4), RunResult::Success);
     expectGolden(QStringLiteral("OBRAS_bim5_empty.TXT"));
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 2);
@@ -192,7 +174,7 @@ TEST_F(Obras, EmptyPeriodGivesHeaderAndTrailerOnly)
 
 TEST_F(Obras, SixthBimesterTakesNovemberAndDecember)
 {
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 5), RunResult::Success);
+    EXPECT_EQ(generate(0, 5), RunResult::Success);
     const QStringList records = recordsOf(produced());
     ASSERT_EQ(records.size(), 4);
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("0OBRAS     201206O")));
@@ -202,7 +184,7 @@ TEST_F(Obras, SixthBimesterTakesNovemberAndDecember)
 
 TEST_F(Obras, EveryRecordHasItsLayoutLength)
 {
-    ASSERT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 0), RunResult::Success);
+    ASSERT_EQ(generate(0, 0), RunResult::WithErrors);
     const QMap<QChar, int> lengths{{u'0', 160}, {u'1', 683}, {u'2', 795},
                                    {u'3', 530}, {u'4', 562}, {u'9', 160}};
     for (const QString &r : recordsOf(produced())) {
@@ -214,15 +196,15 @@ TEST_F(Obras, EveryRecordHasItsLayoutLength)
 
 TEST_F(Obras, ACityCodeThatIsNoNumberStopsTheFile)
 {
-    s_db->runScript(QStringLiteral(
+    database().runScript(QStringLiteral(
         "INSERT INTO QUORV_OBRA (CODIGO, DESCRICAO, OBJETIVO, LOCALIZACAO, CODCIDADE, EMPRESA, "
         "MES, ANO) VALUES (6, 'PONTE', 'TRAVESSIA', 'RIO', '28A', 1, '07', '2012');"));
-    EXPECT_EQ(generate(QStringLiteral("0000 - CONSOLIDADO"), 3), RunResult::Failed);
+    EXPECT_EQ(generate(0, 3), RunResult::Failed);
     const QString last = ui.texts().last();
     EXPECT_TRUE(last.contains(QStringLiteral("CODCIDADE"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("\"28A\""))) << last.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("OBRAS.TXT"))));
-    s_db->runScript(QStringLiteral("DELETE FROM QUORV_OBRA WHERE CODIGO = 6;"));
+    database().runScript(QStringLiteral("DELETE FROM QUORV_OBRA WHERE CODIGO = 6;"));
 }
 
 } // namespace

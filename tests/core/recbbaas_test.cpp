@@ -6,10 +6,11 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/text/cp1252.h"
 #include "support/firebird_fixture.h"
 #include "support/golden_file.h"
 #include "support/qt_printers.h"
-#include "core/text/cp1252.h"
+#include "support/writer_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +24,6 @@ using quorv8::test::records;
 
 namespace
 {
-
-const QDateTime kClock(QDate(2012, 3, 5), QTime(10, 20, 30));
 
 // Extra rows on top of the tiny fixture.
 const char *const kExtraRows =
@@ -46,21 +45,11 @@ const char *const kExtraRows =
     "INSERT INTO RECEIT (NUMLAN, FICHA, FICHADEDUZ, DTLAN, VAREC, HISTO) VALUES (12, 108, NULL, "
     "'05.02.2012', 250.00, 'RENDIMENTOS DE APLICAÇÃO');";
 
-class Recbbaas : public ::testing::Test
+class Recbbaas : public test::WriterTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = new test::TempDatabase;
-        s_db->runScript(QStringLiteral(QUORV8_SOURCE_DIR "/db/accounting_schema.sql"));
-        s_db->runScript(QStringLiteral("fixtures/tiny.sql"));
-        s_db->runScript(QString::fromUtf8(kExtraRows));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
+    static void SetUpTestSuite() { createDatabase({QString::fromUtf8(kExtraRows)}); }
+    static void TearDownTestSuite() { dropDatabase(); }
 
     Recbbaas()
     {
@@ -78,18 +67,10 @@ protected:
                 {QString::fromLatin1(code), QStringLiteral("RECEITA"), QString::fromLatin1(mov)});
     }
 
-    RunResult generate(const RunInputs &base)
+    RunResult generate(const RunInputs &in)
     {
-        RunInputs inputs = base;
-        inputs.outputFolder = out.path() + u'/';
-        inputs.files = {CourtFile::Rec};
-        RunEnvironment env;
-        env.conexao = &s_db->connection();
-        env.interaction = &ui;
-        env.revenueCodes = &codes;
-        env.clock = [] { return kClock; };
-        GenerationRun run(env);
-        return run.run(inputs);
+        revenueCodes = &codes;
+        return WriterTest::generate(in, {CourtFile::Rec});
     }
 
     void expectFileAndLog(const RunInputs &in, const QString &suffix)
@@ -107,18 +88,13 @@ protected:
         return QStringLiteral("REC0%1").arg(in.bimesterIndex + 1) + QStringLiteral("12S");
     }
 
-    static test::TempDatabase *s_db;
     MemTable codes;
-    QTemporaryDir out;
-    ScriptedInteraction ui;
 };
-
-test::TempDatabase *Recbbaas::s_db = nullptr;
 
 TEST_F(Recbbaas, EntityFileAndLogMatchStoredFiles)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     expectFileAndLog(in, QStringLiteral("entity1"));
     ASSERT_EQ(ui.rows.size(), 1);
     EXPECT_EQ(ui.rows[0].name, QStringLiteral("REC0112S.TXT"));
@@ -139,7 +115,7 @@ TEST_F(Recbbaas, ConsolidatedAndFundFilesAndLogsMatchStoredFiles)
 TEST_F(Recbbaas, DeductionWhoseYearToDateIsBelowItsBimesterIsLogged)
 {
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     in.bimesterIndex = 1;
     expectFileAndLog(in, QStringLiteral("entity1"));
     const QString log = fromCp1252(readAll(out.filePath(QStringLiteral("log_erro_REC0212S.dat"))));
@@ -169,7 +145,7 @@ TEST_F(Recbbaas, SchemeNinetyFiveReadsDeductionsFromTheDeductionRows)
 {
     // Deduction postings name the revenue sheet they deduct from; the
     // deduction rows carry the court code and the forecast.
-    s_db->runScript(QStringLiteral(
+    database().runScript(QStringLiteral(
         "DELETE FROM RECORC_DEDUCOES;"
         "INSERT INTO RECTAB (CODRE, NOMRE, COD_TCE) VALUES ('9521.01.02.00', 'DEDUÇÃO FPM', "
         "NULL);"
@@ -183,18 +159,53 @@ TEST_F(Recbbaas, SchemeNinetyFiveReadsDeductionsFromTheDeductionRows)
         "INSERT INTO RECEIT (NUMLAN, FICHA, FICHADEDUZ, DTLAN, VAREC, HISTO) VALUES (21, 109, "
         "102, '12.02.2012', -52000.00, 'DEDUÇÃO FUNDEB FPM');"));
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     const QString name = QStringLiteral("REC0112S");
     EXPECT_EQ(generate(in), RunResult::WithErrors);
     expectGolden(out.filePath(name + QStringLiteral(".TXT")),
                  QStringLiteral("REC0112S_scheme95.TXT"));
-    s_db->runScript(QStringLiteral(
+    // Two postings of the bimester bring the deduction row into its group:
+    // its forecast still counts once.
+    const QString text = fromCp1252(readAll(out.filePath(name + QStringLiteral(".TXT"))));
+    const qsizetype at = text.indexOf(QStringLiteral("\r\n2 97210000 "));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text.mid(at + 2 + 11, 28), QStringLiteral("-0000060000000-0000060000000"));
+    database().runScript(QStringLiteral(
         "DELETE FROM RECEIT WHERE NUMLAN IN (20, 21);"
         "DELETE FROM RECORC_DEDUCOES;"
         "INSERT INTO RECORC_DEDUCOES (CODRE, CODRE_REF, VINGRUPO, VINCODIGO, VALOR, COD_TCE) "
         "VALUES ('1721.01.02.00', '9721.01.02.00', '001', '001', -600000.00, '97210102');"
         "DELETE FROM RECDIS WHERE FICHA = 109;"
         "DELETE FROM RECTAB WHERE CODRE = '9521.01.02.00';"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Recbbaas, ATenCharacterCourtCodeLengthensItsRecordWithoutAFault)
+{
+    database().runScript(
+        QStringLiteral("UPDATE RECTAB SET COD_TCE = '1112020099' WHERE CODRE = '1112.02.00.00';"));
+    codes.appendRow({QStringLiteral("1112020099"), QStringLiteral("IPTU"), QStringLiteral("1")});
+    RunInputs in;
+    in.entityCode = 1;
+    const RunResult result = generate(in);
+    database().runScript(
+        QStringLiteral("UPDATE RECTAB SET COD_TCE = '11120200' WHERE CODRE = '1112.02.00.00';"));
+    EXPECT_EQ(result, RunResult::WithErrors); // the fixture's other codes
+    const QStringList records = fileRecords(QStringLiteral("REC0112S.TXT"));
+    int found = 0;
+    for (const QString &r : records)
+        if (r.startsWith(QStringLiteral("2 1112020099"))) {
+            ++found;
+            EXPECT_EQ(r.size(), 161);
+            EXPECT_EQ(r.mid(12, 14), QStringLiteral("00000050000000")) << r.toStdString();
+        }
+    EXPECT_EQ(found, 1);
+    const QString log = fromCp1252(readAll(file(QStringLiteral("log_erro_REC0112S.dat"))));
+    EXPECT_FALSE(log.contains(QStringLiteral("TAMANHO DO REGISTRO"))) << log.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/shell/config.h"
 #include "core/shell/diretorios.h"
-#include "support/temp_dir.h"
 #include "core/text/cp1252.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>

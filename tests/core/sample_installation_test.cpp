@@ -7,10 +7,10 @@
 #include "core/data/memtable.h"
 #include "core/data/xml_data_file.h"
 #include "core/db/firebird.h"
-#include "sample/sample.h"
 #include "core/shell/conexoes.h"
 #include "core/shell/config.h"
 #include "core/shell/diretorios.h"
+#include "sample/sample.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 

@@ -54,14 +54,13 @@ protected:
 
     // One run with the given annexes; answers go to the questions in order,
     // the rest are answered No.
-    RunResult run(const QList<int> &annexes, const QList<Answer> &answers,
-                  const QString &entity = QStringLiteral("0000 - CONSOLIDADO"),
+    RunResult run(const QList<int> &annexes, const QList<Answer> &answers, int entity = 0,
                   int bimesterIndex = 0, const QList<CourtFile> &files = {})
     {
         ui = ScriptedInteraction();
         ui.answers = answers;
         RunInputs in;
-        in.entityText = entity;
+        in.entityCode = entity;
         in.bimesterIndex = bimesterIndex;
         in.outputFolder = inst->outDir;
         in.files = files;
@@ -117,8 +116,7 @@ TEST_F(SiaiImport, WithoutAnnexesNothingIsAskedAndThePathIsNotRead)
 
 TEST_F(SiaiImport, RefusedConfirmationStopsSilently)
 {
-    EXPECT_EQ(run({5}, {Answer::No}, QStringLiteral("0000 - CONSOLIDADO"), 0, {CourtFile::Des}),
-              RunResult::Stopped);
+    EXPECT_EQ(run({5}, {Answer::No}, 0, 0, {CourtFile::Des}), RunResult::Stopped);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Aviso"));
     EXPECT_EQ(ui.messages[0].text,
@@ -151,9 +149,7 @@ TEST_F(SiaiImport, SiaiPathMustBeConfiguredForTheYearAndCnpjAndExist)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         inst->writeIni(c.section, c.path);
-        EXPECT_EQ(
-            run({5}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 0, {CourtFile::Des}),
-            RunResult::Stopped);
+        EXPECT_EQ(run({5}, {Answer::Yes}, 0, 0, {CourtFile::Des}), RunResult::Stopped);
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(ui.messages.last().caption, kAtencao);
         EXPECT_EQ(ui.messages.last().icon, MessageIcon::Warning);
@@ -262,8 +258,7 @@ TEST_F(SiaiImport, EveryStatementCheckStopsWithItsMessageBeforeAnyFileIsWritten)
             QFile::remove(statement(c.file));
         else
             writePacket(statement(c.file), c.fields, {c.row});
-        EXPECT_EQ(run(c.annexes, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"),
-                      c.bimester - 1, {CourtFile::Des}),
+        EXPECT_EQ(run(c.annexes, {Answer::Yes}, 0, c.bimester - 1, {CourtFile::Des}),
                   RunResult::Stopped);
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(ui.messages.last().caption, kAtencao);
@@ -278,8 +273,7 @@ TEST_F(SiaiImport, SemesterStatementIsCheckedOnlyInTheThirdAndSixthBimesters)
     for (int bimester : {1, 2, 4, 5}) {
         SCOPED_TRACE(bimester);
         pluggedRuns.clear();
-        EXPECT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), bimester - 1),
-                  RunResult::Success);
+        EXPECT_EQ(run({16}, {Answer::Yes}, 0, bimester - 1), RunResult::Success);
         EXPECT_EQ(pluggedRuns, QList<int>{16});
     }
 }
@@ -308,12 +302,14 @@ TEST_F(SiaiImport, StatementOfAnOlderModuleWithoutBimesterIsReportedAndImported)
               10.0);
 }
 
-TEST_F(SiaiImport, AnnexWithoutImporterIsRefusedAtTheStart)
+// Every annex has its import now; Anexo 15 runs on this small database too,
+// without a previous year's database (its own tests are fiscal_anexo15_test).
+TEST_F(SiaiImport, Anexo15IsImportedLikeTheOthers)
 {
-    EXPECT_EQ(run({15}, {Answer::Yes}), RunResult::Stopped);
-    EXPECT_EQ(lastMessage(), QStringLiteral("A importação do Anexo 15 para o Siai ainda não é "
-                                            "feita por esta versão do programa!!!"));
-    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(run({15}, {Answer::Yes}), RunResult::Success) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(questions().size(), 1);
+    SqliteFile siai(inst->siaiPath);
+    EXPECT_EQ(siai.count(QStringLiteral("TABANEXO15MOVIMENTO WHERE BimReferencia = '201201'")), 17);
 }
 
 TEST_F(SiaiImport, StatementFileNamesIgnoreLetterCase)
@@ -654,15 +650,13 @@ TEST_F(Anexo03, SecondRunUpdatesTheSameRowsOrKeepsThem)
 
 TEST_F(Anexo03, EntityRestrictsEverySum)
 {
-    ASSERT_EQ(run({3}, {Answer::Yes, Answer::No}, QStringLiteral("0002 - CAMARA")),
-              RunResult::Success);
+    ASSERT_EQ(run({3}, {Answer::Yes, Answer::No}, 2), RunResult::Success);
     EXPECT_EQ(valor(QStringLiteral("1"), QStringLiteral("012012")).toDouble(), 3000.0);
     EXPECT_EQ(valor(QStringLiteral("2"), QStringLiteral("012012")).toDouble(), 3000.0);
     EXPECT_EQ(valor(QStringLiteral("2"), QStringLiteral("PA01")).toDouble(), 40000.0);
     expectNetRevenue(QStringLiteral("PA01"));
 
-    ASSERT_EQ(run({3}, {Answer::Yes, Answer::Yes, Answer::No}, QStringLiteral("0001 - PREF")),
-              RunResult::Success);
+    ASSERT_EQ(run({3}, {Answer::Yes, Answer::Yes, Answer::No}, 1), RunResult::Success);
     EXPECT_EQ(valor(QStringLiteral("1"), QStringLiteral("012012")).toDouble(), 465000.0);
     // The 97 part of line 2 is restricted too.
     EXPECT_EQ(valor(QStringLiteral("2"), QStringLiteral("012012")).toDouble(), 50000.0);
@@ -673,8 +667,7 @@ TEST_F(Anexo03, EntityRestrictsEverySum)
 
 TEST_F(Anexo03, SixthBimesterWritesNovemberDecemberAndItsForecast)
 {
-    ASSERT_EQ(run({3}, {Answer::Yes, Answer::No}, QStringLiteral("0000 - CONSOLIDADO"), 5),
-              RunResult::Success);
+    ASSERT_EQ(run({3}, {Answer::Yes, Answer::No}, 0, 5), RunResult::Success);
     for (const QString anomes : {"112012", "122012", "PA06"})
         EXPECT_EQ(rowsOf(anomes), 28) << anomes.toStdString();
     EXPECT_EQ(rowsOf(QStringLiteral("012012")), 0);
@@ -795,17 +788,14 @@ TEST_F(SiaiImport, Anexos11_16_26AreAppendedReplacedOnYesAndKeptOnNo)
         const QString tamper = QStringLiteral("UPDATE ") + c.rows.section(u' ', 0, 0) +
                                QStringLiteral(" SET ") + c.column + QStringLiteral(" = '7'");
 
-        EXPECT_EQ(
-            run({c.annex}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), c.bimester - 1),
-            RunResult::Success);
+        EXPECT_EQ(run({c.annex}, {Answer::Yes}, 0, c.bimester - 1), RunResult::Success);
         EXPECT_EQ(questions().size(), 1); // only the confirmation
         EXPECT_EQ(ui.waitCaptions, QStringList{c.wait});
         EXPECT_EQ(siai.count(c.rows), c.count);
         const QVariant written = siai.value(first);
 
         siai.exec(tamper);
-        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"),
-                      c.bimester - 1),
+        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::Yes}, 0, c.bimester - 1),
                   RunResult::Success);
         ASSERT_EQ(questions().size(), 2);
         EXPECT_EQ(questions()[1], c.question);
@@ -813,9 +803,7 @@ TEST_F(SiaiImport, Anexos11_16_26AreAppendedReplacedOnYesAndKeptOnNo)
         EXPECT_EQ(siai.value(first), written);
 
         siai.exec(tamper);
-        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::No}, QStringLiteral("0000 - CONSOLIDADO"),
-                      c.bimester - 1),
-                  RunResult::Success);
+        EXPECT_EQ(run({c.annex}, {Answer::Yes, Answer::No}, 0, c.bimester - 1), RunResult::Success);
         EXPECT_TRUE(ui.waitCaptions.isEmpty());
         EXPECT_EQ(siai.count(c.rows), c.count);
         EXPECT_EQ(siai.value(first).toString(), QStringLiteral("7"));
@@ -845,7 +833,7 @@ TEST_F(SiaiImport, ErrorHalfWayThroughAnexos11_16_26LeavesThePeriodAsItWas)
         inst = std::make_unique<SiaiInstallation>();
         writeDebtFiles(inst->dataDir, 1);
         SqliteFile siai(inst->siaiPath);
-        const QString entity = QStringLiteral("0000 - CONSOLIDADO");
+        const int entity = 0;
         ASSERT_EQ(run({c.annex}, {Answer::Yes}, entity, c.bimester - 1), RunResult::Success);
         // Mark the former rows, so that rows written again would show.
         siai.exec(QStringLiteral("UPDATE ") + c.table + QStringLiteral(" SET ") + c.column +
@@ -874,8 +862,7 @@ TEST_F(SiaiImport, ErrorHalfWayThroughAnexos11_16_26LeavesThePeriodAsItWas)
 TEST_F(SiaiImport, Anexo16CopiesTheSemesterLinesAndZerosTheRest)
 {
     writeDebtFiles(inst->dataDir, 1);
-    ASSERT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
-              RunResult::Success);
+    ASSERT_EQ(run({16}, {Answer::Yes}, 0, 2), RunResult::Success);
     SqliteFile siai(inst->siaiPath);
     auto code = [&](int campo) {
         return siai
@@ -913,8 +900,7 @@ TEST_F(SiaiImport, Anexo16IsImportedOnlyAtTheCloseOfASemester)
     writeDebtFiles(inst->dataDir, 1);
     for (int bimester : {1, 2, 4, 5}) {
         SCOPED_TRACE(bimester);
-        EXPECT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), bimester - 1),
-                  RunResult::Success);
+        EXPECT_EQ(run({16}, {Answer::Yes}, 0, bimester - 1), RunResult::Success);
         EXPECT_TRUE(ui.waitCaptions.isEmpty());
         EXPECT_EQ(questions().size(), 1);
     }
@@ -930,8 +916,7 @@ TEST_F(SiaiImport, Anexo16WithoutItsPensionFileStopsTheRunAndKeepsTheSemester)
                 {{QStringLiteral("BIM"), QStringLiteral("i4")},
                  {QStringLiteral("UNIDADE"), QStringLiteral("i4")}},
                 {{"3", "1"}});
-    ASSERT_EQ(run({16}, {Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
-              RunResult::Success);
+    ASSERT_EQ(run({16}, {Answer::Yes}, 0, 2), RunResult::Success);
     SqliteFile siai(inst->siaiPath);
     siai.exec(QStringLiteral("UPDATE TABANEXO16MOVIMENTO SET SaldoExercAnt = 5"));
 
@@ -943,9 +928,7 @@ TEST_F(SiaiImport, Anexo16WithoutItsPensionFileStopsTheRunAndKeepsTheSemester)
         else
             QFile::remove(statement(QStringLiteral("P632AX02AMA.XML")));
         pluggedRuns.clear();
-        EXPECT_EQ(
-            run({16, 11, 26}, {Answer::Yes, Answer::Yes}, QStringLiteral("0000 - CONSOLIDADO"), 2),
-            RunResult::Stopped);
+        EXPECT_EQ(run({16, 11, 26}, {Answer::Yes, Answer::Yes}, 0, 2), RunResult::Stopped);
         EXPECT_EQ(lastMessage(),
                   QStringLiteral("Atualiza o Módulo do STN e gere o Anexo 02 da RGF!!!"));
         EXPECT_EQ(ui.messages.last().icon, MessageIcon::None);
@@ -995,19 +978,19 @@ TEST_F(SiaiImport, Anexo26ListsTheAccountsThatMovedInTheBimesterOfTheEntityOrFun
     };
     struct Case {
         const char *name;
-        QString entity;
+        int entity;
         QString fund;
         int bimester;
         QList<QVariantList> rows;
     } cases[] = {
-        {"all entities", QStringLiteral("0000 - CONSOLIDADO"), {}, 1, {geral, saude(2)}},
-        {"entity 1", QStringLiteral("0001 - PREFEITURA"), {}, 1, {geral, saude(2)}},
-        {"entity 2, no movement", QStringLiteral("0002 - CÂMARA"), {}, 1, {}},
+        {"all entities", 0, {}, 1, {geral, saude(2)}},
+        {"entity 1", 1, {}, 1, {geral, saude(2)}},
+        {"entity 2, no movement", 2, {}, 1, {}},
         // The fund, whatever entity is chosen.
-        {"fund 01", QStringLiteral("0002 - CÂMARA"), QStringLiteral("01"), 1, {saude(1)}},
+        {"fund 01", 2, QStringLiteral("01"), 1, {saude(1)}},
         // A blank agency stays empty.
         {"entity 2, March",
-         QStringLiteral("0002 - CÂMARA"),
+         2,
          {},
          2,
          {{1, QStringLiteral("001"), QVariant(), QStringLiteral("55555-0"),

@@ -1,7 +1,7 @@
 #include "core/data/memtable.h"
 #include "core/data/xml_data_file.h"
-#include "support/temp_dir.h"
 #include "core/text/cp1252.h"
+#include "support/temp_dir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #include "gui/shell/artwork.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/message_box.h"
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "gui/shell/principal.h"
 #include "gui/shell/scrolling_label.h"
 #include "gui/shell/uaguardevista.h"
@@ -212,6 +214,22 @@ TEST(MainWindow, EveryComponentHasItsNameAndText)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORV8"));
 }
 
+// The boxes are the lists of court files and annexes the run takes.
+TEST(MainWindow, FileAndImportBoxesAreThoseOfTheProgramsLists)
+{
+    TFrmPrincipalquorv w;
+    for (const CourtFileInfo &info : courtFiles()) {
+        const auto *box = w.findChild<QCheckBox *>(info.checkBox);
+        ASSERT_NE(box, nullptr) << info.checkBox.toStdString();
+        EXPECT_EQ(box->text(), info.caption);
+    }
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes()) {
+        const auto *box = w.findChild<QCheckBox *>(a.checkBox);
+        ASSERT_NE(box, nullptr) << a.checkBox.toStdString();
+        EXPECT_EQ(box->text(), a.caption);
+    }
+}
+
 TEST(MainWindow, EverythingFitsTheDesignSize)
 {
     TFrmPrincipalquorv w;
@@ -364,8 +382,9 @@ TEST(MainWindow, RunInputsAreReadFromTheControls)
     EXPECT_EQ(w.bimesterIndex(), 4);
     EXPECT_EQ(w.tipo(), QStringLiteral("R"));
     EXPECT_EQ(w.fundCode(), QStringLiteral("007"));
+    // In the order a run writes and imports them.
     EXPECT_EQ(w.checkedFiles(),
-              (QStringList{QStringLiteral("rbrecbbaas"), QStringLiteral("CkAnx42")}));
+              (QStringList{QStringLiteral("CkAnx42"), QStringLiteral("rbrecbbaas")}));
     EXPECT_EQ(w.checkedImports(), (QStringList{QStringLiteral("Imp3"), QStringLiteral("Imp26")}));
     const QString sep = QDir::separator();
     EXPECT_EQ(w.outputFolder(), QDir::toNativeSeparators(QStringLiteral("/tmp/saida")) + sep);

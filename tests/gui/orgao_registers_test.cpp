@@ -6,14 +6,14 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/frmentidade.h"
 #include "gui/registers/frmfundos.h"
 #include "gui/registers/frmunidadeorcam.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/principal.h"
-#include "core/shell/trata_erros.h"
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 
@@ -410,7 +410,7 @@ TEST_F(OrgaoRegisters, AClearedEntityCodeStopsTheNextRun)
     runEnv.conexao = &s_db->connection();
     runEnv.interaction = &ui;
     RunInputs in;
-    in.entityText = QStringLiteral("0002 - CÂMARA MUNICIPAL DE SANTA LUZIA DO OESTE");
+    in.entityCode = 2;
     in.bimesterIndex = 1;
     in.outputFolder = out.path() + u'/';
     in.files = {CourtFile::Obras};

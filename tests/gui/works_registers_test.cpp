@@ -465,7 +465,7 @@ TEST_F(WorksRegisters, AWorkSavedInTheWindowIsInTheNextWorksFile)
     runEnv.conexao = &db();
     runEnv.interaction = &ui;
     RunInputs in;
-    in.entityText = QStringLiteral("0001 - PREFEITURA");
+    in.entityCode = 1;
     in.bimesterIndex = 1;
     in.outputFolder = out.path() + u'/';
     in.files = {CourtFile::Obras};

@@ -1,14 +1,7 @@
 #include "core/generation/error_log.h"
 
-#include "core/generation/file_error.h"
-#include "core/generation/generation_context.h"
-#include "core/generation/record_encoding.h"
-#include "core/text/cp1252.h"
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 namespace quorv8
 {
@@ -79,32 +72,6 @@ QString errorLogLine(const QString &reg, qint64 seq, const QString &tabela, cons
     return start + QStringLiteral(" Erro:") + QString::number(erro) +
            QStringLiteral(" Descrição do Erro: ") + errorDescription(erro) +
            QStringLiteral("(Campo:") + campo + u')';
-}
-
-int Log_erro(GenerationContext &ctx, const QString &arquiv, const QString &reg, qint64 seq,
-             const QString &tabela, const QString &campo, int erro)
-{
-    Q_UNUSED(arquiv);
-    const QString path = errorLogPath(ctx.folder(), ctx.desc_erro);
-    const QByteArray bytes =
-        toCp1252(cleanText(errorLogLine(reg, seq, tabela, campo, erro))) + "\r\n";
-
-    QFile log(path);
-    errno = 0;
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const int err = errno;
-        throw FileError::failed(FileError::Action::Create, path, err, log.errorString());
-    }
-    errno = 0;
-    if (log.write(bytes) != bytes.size() || !log.flush()) {
-        const int err = errno;
-        throw FileError::failed(FileError::Action::Write, path, err, log.errorString());
-    }
-    log.close();
-
-    ctx.error += 1;
-    ctx.error2 = 1;
-    return ctx.error;
 }
 
 } // namespace quorv8

@@ -8,8 +8,6 @@
 namespace quorv8
 {
 
-struct GenerationContext;
-
 // "log_erro_" + name + ".dat": the one place that names a log.
 QString errorLogName(const QString &descErro);
 // The log's path in the (normalised) output folder.
@@ -26,12 +24,5 @@ QString errorDescription(int erro);
 // The log line, without its line end.
 QString errorLogLine(const QString &reg, qint64 seq, const QString &tabela, const QString &campo,
                      int erro);
-
-// Appends one entry to the current file's log (chosen by ctx.desc_erro;
-// `arquiv` is the writer's file name and does not choose the log), then
-// counts it in ctx.error and sets ctx.error2. Throws FileError when the log
-// cannot be written. Returns the file's entry count.
-int Log_erro(GenerationContext &ctx, const QString &arquiv, const QString &reg, qint64 seq,
-             const QString &tabela, const QString &campo, int erro);
 
 } // namespace quorv8

@@ -16,14 +16,6 @@ QString localFolderPath(const QString &edtLocal)
     return path;
 }
 
-void GenerationContext::step(int &p1, int p1Max) const
-{
-    if (!interaction)
-        return;
-    interaction->progress(ProgressBar::CurrentFile, ++p1, p1Max);
-    interaction->processEvents();
-}
-
 void GenerationContext::processEvents() const
 {
     if (interaction)

@@ -1,6 +1,10 @@
 #pragma once
 
-// The state one generation run shares between its writers.
+// The values of one generation run that its writers and imports read: the
+// period, the entity or fund with its court code and name, the selection
+// filter, the output folder, the clock and the way to the user. The run
+// fills them after its checks; writers get them read-only, and everything
+// about the file being written lives in its frame.
 
 #include "core/generation/selection_filter.h"
 
@@ -27,18 +31,11 @@ struct GenerationContext {
     QString bim;       // "01" .. "06"
     QString tipo;      // "O" original, "R" regeneration
     QString empresa;   // entity code, "0" for all entities consolidated
+    int entidade = 0;  // the entity chosen in the list, 0 for the consolidated
+                       // selection (also in fund mode)
     QString codorgao;  // court code of the entity or fund
     QString nomeorgao; // name of the entity or fund
     SelectionFilter filtro;
-
-    // The file being written.
-    QString arq;       // name with ".TXT"
-    QString desc_erro; // name without ".TXT"; names the error log
-    int error = 0;     // entries in the current file's error log
-    int error2 = 0;    // 1 once anything was logged in the run
-
-    // Sequence number of the record being written.
-    qint64 SeqRegistro = 0;
 
     // Header times and file-list dates; tests fix it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -51,10 +48,7 @@ struct GenerationContext {
     const MemTable *revenueCodes = nullptr;
 
     QString folder() const { return localFolderPath(outputFolder); }
-    // One more record of the current file done: advances its progress bar
-    // (p1 of p1Max) and keeps the window alive.
-    void step(int &p1, int p1Max) const;
-    // Keeps the window alive between records that do not count for progress.
+    // Keeps the window alive during long work.
     void processEvents() const;
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };

@@ -1,6 +1,7 @@
 #include "core/generation/generation_run.h"
 
 #include "core/db/firebird.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/file_error.h"
 #include "core/generation/generation_context.h"
 #include "core/generation/periodo.h"
@@ -85,7 +86,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
         // 1.
         if (m_env.reloadRevenueCodes)
             m_env.reloadRevenueCodes();
-        ctx.error2 = 0;
+        m_anyErrors = false;
 
         // 2. The fund must exist.
         const QString fundCode = inputs.fundCode.trimmed();
@@ -159,9 +160,8 @@ RunResult GenerationRun::run(const RunInputs &inputs)
 
         // 10, 11.
         ctx.tipo = inputs.original ? QStringLiteral("O") : QStringLiteral("R");
-        ctx.empresa = empresaFromEntityText(inputs.entityText);
-        if (ctx.empresa.isEmpty())
-            ctx.empresa = QStringLiteral("0");
+        ctx.entidade = qMax(0, inputs.entityCode);
+        ctx.empresa = QString::number(ctx.entidade);
         ctx.outputFolder = inputs.outputFolder;
         QString codTce, nome;
         {
@@ -237,8 +237,11 @@ RunResult GenerationRun::run(const RunInputs &inputs)
             }
         } closer{inputs.annexes.isEmpty() ? nullptr : m_env.imports};
 
+        // What a killed run left half-done is settled before anything new.
+        recoverInterruptedFiles(ctx.folder());
         for (CourtFile f : ticked) {
-            writeCourtFile(f, ctx, conexao);
+            if (writeCourtFile(f, ctx, conexao) > 0)
+                m_anyErrors = true;
             if (ui)
                 ui->progress(ProgressBar::Overall, ++done, qMax<int>(1, ticked.size()));
         }
@@ -258,7 +261,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
     }
 
     // 20.
-    if (ctx.error2 == 1) {
+    if (m_anyErrors) {
         if (ui)
             ui->message(QStringLiteral("ERRO"), QStringLiteral("Arquivos Gerados com Erro!"),
                         MessageIcon::Error);

@@ -24,7 +24,7 @@ class Connection;
 
 struct RunInputs {
     bool fundMode = false;
-    QString entityText = QStringLiteral("0000 - CONSOLIDADO"); // as the entity list shows it
+    int entityCode = 0; // the entity chosen in the list; 0 for "0000 - CONSOLIDADO"
     QString fundCode;
     int bimesterIndex = 0; // 0 to 5
     bool original = true;
@@ -82,6 +82,7 @@ private:
     RunResult stop(const QString &text, const QString &focus = QString());
 
     RunEnvironment m_env;
+    bool m_anyErrors = false;
     std::shared_ptr<GenerationContext> m_ctx;
 };
 

@@ -34,14 +34,14 @@ QString Vazio(int x)
     return x > 0 ? QString(x, u' ') : QString();
 }
 
-QString amountText(const Decimal &value)
+QString amountText(const Decimal &value, int precision)
 {
-    return value.roundedSignificant(11).toString(2);
+    return value.roundedSignificant(precision).toString(2);
 }
 
-QString amountField(const Decimal &value)
+QString amountField(const Decimal &value, int precision)
 {
-    return TamValor(amountText(value), AmountFieldWidth);
+    return TamValor(amountText(value, precision), AmountFieldWidth);
 }
 
 QString sequenceField(qint64 seq)
@@ -53,7 +53,7 @@ QString cleanText(const QString &text)
 {
     QString out = text;
     for (QChar &c : out) {
-        if (c == u'\r' || c == u'\n')
+        if (c.category() == QChar::Other_Control)
             c = u' ';
     }
     return out;

@@ -28,20 +28,21 @@ QString Vazio(int x);
 constexpr int AmountFieldWidth = 14;
 constexpr int SequenceFieldWidth = 10;
 
-// The amount rounded to 11 significant digits, fixed point, two decimals,
-// '.' as separator ("1234567890.10"). Never scientific notation, however
-// large the amount.
-QString amountText(const Decimal &value);
+// The amount rounded to `precision` significant digits, fixed point, two
+// decimals, '.' as separator ("1234567890.10" at 11 digits). Never
+// scientific notation, however large the amount.
+QString amountText(const Decimal &value, int precision = 11);
 
 // The 14-position amount field: amountText through TamValor. An amount too
 // large for the field is written as its plain decimal text, longer than 14.
-QString amountField(const Decimal &value);
+QString amountField(const Decimal &value, int precision = 11);
 
 // Record sequence number, zero-filled to 10 digits (more when it needs them).
 QString sequenceField(qint64 seq);
 
-// Database text made safe for a record: carriage returns and line feeds
-// become blanks, so a value never splits its record.
+// Database text made safe for a record: every control character (line
+// breaks, tabs, ...) becomes a blank, so a value never splits its record or
+// hides a character the court's reader would stumble on.
 QString cleanText(const QString &text);
 
 } // namespace quorv8

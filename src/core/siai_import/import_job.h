@@ -25,15 +25,16 @@ namespace siai
 
 struct ImportJob {
     SiaiLink *link = nullptr;
-    db::Connection *conexao = nullptr; // accounting database of the year
-    Interaction *ui = nullptr;         // may be null
-    QString siaiPath;                  // as the configuration holds it
-    QString dataDir;                   // data directory "D", local form, ends with '/'
-    QString year;                      // CADCLI.MEXER
-    QString bim;                       // "01" .. "06"
-    QString empresa;                   // entity code, "0" for all entities
-    SelectionFilter filtro;            // entity or fund of the run
-    QString configuredYear;            // Ano of the configuration file
+    db::Connection *conexao = nullptr;    // accounting database of the year
+    db::Connection *conexaoAnt = nullptr; // the year before's; may be null or closed
+    Interaction *ui = nullptr;            // may be null
+    QString siaiPath;                     // as the configuration holds it
+    QString dataDir;                      // data directory "D", local form, ends with '/'
+    QString year;                         // CADCLI.MEXER
+    QString bim;                          // "01" .. "06"
+    QString empresa;                      // entity code, "0" for all entities
+    SelectionFilter filtro;               // entity or fund of the run
+    QString configuredYear;               // Ano of the configuration file
 
     int bimester() const { return bim.toInt(); }
     // BimReferencia: year followed by the bimester code.

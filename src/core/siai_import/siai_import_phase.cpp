@@ -1,5 +1,7 @@
 #include "core/siai_import/siai_import_phase.h"
 
+#include "core/siai_import/annexes.h"
+
 #include "core/db/firebird.h"
 #include "core/generation/generation_context.h"
 #include "core/shell/config.h"
@@ -112,6 +114,7 @@ SiaiImportPhase::SiaiImportPhase(db::Connection *conexao, QString configuredYear
     m_importers.insert(5, importAnexo05);
     m_importers.insert(6, importAnexo06);
     m_importers.insert(7, importAnexo07);
+    m_importers.insert(15, importAnexo15);
     m_importers.insert(12, importAnexo12);
     m_importers.insert(16, importAnexo16);
     m_importers.insert(11, importAnexo11);
@@ -125,13 +128,10 @@ SiaiImportPhase::~SiaiImportPhase()
 
 QList<int> SiaiImportPhase::runOrder()
 {
-    return {3, 5, 6, 7, 15, 12, 16, 11, 26};
-}
-
-bool SiaiImportPhase::hasBuiltInImporter(int annex)
-{
-    return annex == 3 || annex == 5 || annex == 6 || annex == 7 || annex == 11 || annex == 12 ||
-           annex == 16 || annex == 26;
+    QList<int> order;
+    for (const SiaiAnnexInfo &a : siaiAnnexes())
+        order << a.number;
+    return order;
 }
 
 void SiaiImportPhase::setImporter(int annex, Importer importer)
@@ -149,12 +149,6 @@ bool SiaiImportPhase::startChecks(const RunInputs &inputs, GenerationContext &ct
     };
     if (inputs.annexes.isEmpty())
         return true;
-    for (int annex : runOrder()) {
-        if (inputs.annexes.contains(annex) && !m_importers.contains(annex))
-            return stop(QStringLiteral("A importação do Anexo %1 para o Siai ainda não é feita "
-                                       "por esta versão do programa!!!")
-                            .arg(annex, 2, 10, QChar(u'0')));
-    }
 
     // 1.
     if (!ui ||
@@ -320,6 +314,7 @@ void SiaiImportPhase::run(const RunInputs &inputs, GenerationContext &ctx)
     ImportJob job;
     job.link = &m_link;
     job.conexao = m_conexao;
+    job.conexaoAnt = m_conexaoAnt;
     job.ui = ctx.interaction;
     job.siaiPath = m_path;
     job.dataDir = m_dataDir.isEmpty() ? dataDirectory() : m_dataDir;

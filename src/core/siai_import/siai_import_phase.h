@@ -53,11 +53,13 @@ public:
 
     // Annex numbers in the order the blocks run.
     static QList<int> runOrder();
-    // The annexes imported here without further set-up: all but 15.
-    static bool hasBuiltInImporter(int annex);
     // Plugs in (or replaces) the importer of an annex.
     void setImporter(int annex, Importer importer);
     bool hasImporter(int annex) const { return m_importers.contains(annex); }
+
+    // The previous year's accounting database (Anexo 15 reads it when it is
+    // open).
+    void setConexaoAnt(db::Connection *conexaoAnt) { m_conexaoAnt = conexaoAnt; }
 
     // The SIAI path the start of the run found.
     QString siaiPath() const { return m_path; }
@@ -67,6 +69,7 @@ private:
     bool checkStatements(const QList<int> &annexes, int bimester, Interaction *ui);
 
     db::Connection *m_conexao;
+    db::Connection *m_conexaoAnt = nullptr;
     QString m_configuredYear;
     QMap<int, Importer> m_importers;
     SiaiLink m_link;
@@ -81,6 +84,8 @@ void exportRclAnterior(ImportJob &job);
 void importAnexo05(ImportJob &job);
 void importAnexo06(ImportJob &job);
 void importAnexo07(ImportJob &job);
+// Computes the revenue and personnel expense statements first.
+void importAnexo15(ImportJob &job);
 void importAnexo12(ImportJob &job);
 // Only in the third and sixth bimesters, which close a semester.
 void importAnexo16(ImportJob &job);

@@ -1,6 +1,8 @@
 #include "gui/shell/main_controller.h"
 
 #include "core/generation/generation_context.h"
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/message_box.h"
@@ -10,22 +12,6 @@
 
 namespace quorv8::gui
 {
-
-namespace
-{
-
-struct FileBox {
-    const char *name;
-    CourtFile file;
-};
-
-const FileBox kFileBoxes[] = {
-    {"rbrecbbaas", CourtFile::Rec}, {"rbdesbbaas", CourtFile::Des}, {"rbdpfbbaas", CourtFile::Dpf},
-    {"rblicbbaa", CourtFile::Lic},  {"rbempbbaa", CourtFile::Emp},  {"CkAnx21", CourtFile::Anx21},
-    {"RbObra", CourtFile::Obras},   {"rbsupbbaa", CourtFile::Sup},  {"CkAnx42", CourtFile::Anx42},
-};
-
-} // namespace
 
 MainController::MainController(TFrmPrincipalquorv *window) : QObject(window), m_window(window)
 {
@@ -73,17 +59,19 @@ RunInputs MainController::inputs() const
 {
     RunInputs in;
     in.fundMode = m_window->filterType() == TFrmPrincipalquorv::FilterType::Fund;
-    in.entityText = m_window->entityText();
+    in.entityCode = m_window->entityCode();
     in.fundCode = m_window->fundCode();
     in.bimesterIndex = m_window->bimesterIndex();
     in.original = m_window->tipo() == u"O";
     in.outputFolder = m_window->outputFolder();
     const QStringList files = m_window->checkedFiles();
-    for (const FileBox &box : kFileBoxes)
-        if (files.contains(QLatin1String(box.name)))
-            in.files << box.file;
-    for (const QString &name : m_window->checkedImports())
-        in.annexes << QStringView(name).mid(3).toInt();
+    for (const CourtFileInfo &info : courtFiles())
+        if (files.contains(info.checkBox))
+            in.files << info.file;
+    const QStringList imports = m_window->checkedImports();
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        if (imports.contains(a.checkBox))
+            in.annexes << a.number;
     return in;
 }
 
@@ -97,15 +85,6 @@ void MainController::gerarClick()
         return;
     }
     const RunInputs in = inputs();
-    for (CourtFile f : in.files)
-        if (!isCourtFileAvailable(f)) {
-            ui.message(QStringLiteral("Atenção"),
-                       QStringLiteral("O arquivo %1 ainda não é gerado por esta versão do "
-                                      "programa.")
-                           .arg(courtFileKey(f)),
-                       MessageIcon::Warning);
-            return;
-        }
 
     RunEnvironment env;
     env.conexao = &m_sessao.conexao;
@@ -115,6 +94,7 @@ void MainController::gerarClick()
     env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
+    imports.setConexaoAnt(&m_sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     m_lastResult = run.run(in);

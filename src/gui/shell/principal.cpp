@@ -1,5 +1,8 @@
 #include "gui/shell/principal.h"
 
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
+
 #include "core/generation/log_lookup.h"
 #include "core/registers/transaction_descriptor.h"
 #include "core/shell/config.h"
@@ -295,9 +298,10 @@ void TFrmPrincipalquorv::applyLook()
 void TFrmPrincipalquorv::loadEntities(const QList<QPair<int, QString>> &entities)
 {
     ui->cbent->clear();
-    ui->cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"));
+    ui->cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"), 0);
     for (const auto &[code, nome] : entities)
-        ui->cbent->addItem(QStringLiteral("%1 - %2").arg(code, 4, 10, QLatin1Char('0')).arg(nome));
+        ui->cbent->addItem(QStringLiteral("%1 - %2").arg(code, 4, 10, QLatin1Char('0')).arg(nome),
+                           code);
     ui->cbent->setCurrentIndex(0);
 }
 
@@ -339,6 +343,11 @@ QString TFrmPrincipalquorv::entityText() const
     return ui->cbent->currentText();
 }
 
+int TFrmPrincipalquorv::entityCode() const
+{
+    return ui->cbent->currentData().toInt();
+}
+
 QString TFrmPrincipalquorv::fundCode() const
 {
     return ui->edfundo->text();
@@ -369,17 +378,18 @@ void TFrmPrincipalquorv::setOutputFolder(const QString &folder)
 
 QStringList TFrmPrincipalquorv::fileBoxNames()
 {
-    return {
-        QStringLiteral("rbrecbbaas"), QStringLiteral("rbdesbbaas"), QStringLiteral("rbdpfbbaas"),
-        QStringLiteral("rblicbbaa"),  QStringLiteral("rbempbbaa"),  QStringLiteral("CkAnx21"),
-        QStringLiteral("RbObra"),     QStringLiteral("rbsupbbaa"),  QStringLiteral("CkAnx42")};
+    QStringList names;
+    for (const CourtFileInfo &info : courtFiles())
+        names << info.checkBox;
+    return names;
 }
 
 QStringList TFrmPrincipalquorv::importBoxNames()
 {
-    return {QStringLiteral("Imp3"),  QStringLiteral("Imp5"),  QStringLiteral("Imp6"),
-            QStringLiteral("Imp7"),  QStringLiteral("Imp11"), QStringLiteral("Imp12"),
-            QStringLiteral("Imp15"), QStringLiteral("Imp16"), QStringLiteral("Imp26")};
+    QStringList names;
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        names << a.checkBox;
+    return names;
 }
 
 static QStringList checkedOf(const QWidget *window, const QStringList &names)

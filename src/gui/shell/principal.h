@@ -73,6 +73,7 @@ public:
     // Inputs of a run.
     FilterType filterType() const;
     QString entityText() const;
+    int entityCode() const; // 0 for the consolidated selection
     QString fundCode() const;
     int bimesterIndex() const;
     QString tipo() const; // "O" or "R"

@@ -7,13 +7,10 @@
 // found by the first ten characters of the process number.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QHash>
 
@@ -23,70 +20,18 @@ namespace quorv8
 namespace
 {
 
-// A text field of the layout: blank-filled, and cut at its width, so a long
-// value from the database never shifts the fields after it.
-QString textField(const QString &value, int width)
-{
-    return TamString(value.left(width), width);
-}
-
-// A date written dd/mm/yyyy; an empty column is day zero of the date count.
-QString formattedDate(const db::Value &v)
-{
-    const QDate d = v.isNull() ? QDate(1899, 12, 30) : v.toDate();
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// A date as text, blank-filled to 10; an empty column gives 10 blanks.
-QString textDate(const db::Value &v)
-{
-    if (v.isNull())
-        return Vazio(10);
-    return textField(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
-}
-
-QString movementId(int id)
-{
-    return QString::number(id).rightJustified(5, u'0');
-}
-
-QString taxpayerDigits(QString doc)
-{
-    doc.remove(u'.');
-    doc.remove(u'/');
-    doc.remove(u'-');
-    return doc;
-}
-
 class Anx21Writer
 {
 public:
-    Anx21Writer(GenerationContext &ctx, db::Connection &conexao)
-        : m_ctx(ctx), m_conexao(conexao), m_out(ctx),
-          m_periodo(Periodo::fromCodes(ctx.ano, ctx.bim))
+    Anx21Writer(CourtFileFrame &out, db::Connection &conexao)
+        : m_out(out), m_conexao(conexao),
+          m_periodo(Periodo::fromCodes(out.run().ano, out.run().bim))
     {
     }
 
     void run();
 
 private:
-    QString text(const db::Statement &q, const char *column) const
-    {
-        return cleanText(q.value(QLatin1String(column)).toString());
-    }
-    void write(const QString &record)
-    {
-        m_out.writeRecord(record);
-        ++m_ctx.SeqRegistro;
-    }
-    void step()
-    {
-        if (!m_ctx.interaction)
-            return;
-        ++m_p1;
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, m_p1, qMax(m_p1, m_p1Max));
-        m_ctx.interaction->processEvents();
-    }
     // The movement look-up keeps the first identifier written for a
     // process number, matched on its first ten characters.
     static QString procKey(const QString &processo) { return processo.left(10); }
@@ -97,80 +42,49 @@ private:
             *counter = it.value();
     }
 
-    QString prefix(char type) const { return QChar::fromLatin1(type) + m_ctx.ano + m_ctx.bim; }
-
-    GenerationContext &m_ctx;
+    CourtFileFrame &m_out;
     db::Connection &m_conexao;
-    OutputFile m_out;
     Periodo m_periodo;
     QHash<QString, int> m_ids; // CdsID_Anx21: PROC -> IDMOV
-    int m_p1 = 0;
-    int m_p1Max = 1;
 };
 
 void Anx21Writer::run()
 {
-    m_ctx.error = 0;
-    m_ctx.SeqRegistro = 1;
-    if (m_ctx.interaction)
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-    m_out.CRIAR_ARQ(courtFileName(QStringLiteral("A21"), m_ctx.bim, m_ctx.ano));
-
     const QVariantList months = {m_periodo.firstMonth().toInt(), m_periodo.lastMonth().toInt()};
 
     // Agreements named by at least one commitment, once per distinct
     // recipient taxpayer number among its commitments' suppliers.
-    struct Convenio {
-        QString processo, cnpj, nome, objeto, fonte;
-        Decimal valor;
-        db::Value inicio, termino, publicacao, assinatura;
-    };
-    QList<Convenio> convenios;
-    {
-        db::Statement q(
-            m_conexao,
-            QStringLiteral("select distinct a.processo as NumeroProcesso,        c.insmf as "
-                           "CNPJRecebedor,        a.numero as NomeRecebedor,        a.especif as "
-                           "Objeto,        a.foncodigo as FonteRecurso,        a.valor as "
-                           "ValorFonte,        a.data as InicioVigencia,        a.dtvenc as "
-                           "TerminoVigencia,        a.dtpub as DataPublicacao,        a.data as "
-                           "DataAssinatura from despes d inner join cadconv a on a.convenio = "
-                           "d.convenio inner join desfor c on c.codif = d.codif where "
-                           "extract(month from a.Data) in (?,?) order by a.processo "));
-        q.execute(months);
-        while (q.next()) {
-            Convenio c;
-            c.processo = text(q, "NumeroProcesso");
-            c.cnpj = taxpayerDigits(text(q, "CNPJRecebedor"));
-            c.nome = text(q, "NomeRecebedor");
-            c.objeto = text(q, "Objeto");
-            c.fonte = text(q, "FonteRecurso");
-            c.valor = q.value(QStringLiteral("ValorFonte")).toDecimal();
-            c.inicio = q.value(QStringLiteral("InicioVigencia"));
-            c.termino = q.value(QStringLiteral("TerminoVigencia"));
-            c.publicacao = q.value(QStringLiteral("DataPublicacao"));
-            c.assinatura = q.value(QStringLiteral("DataAssinatura"));
-            convenios.append(c);
-        }
-    }
-    m_p1Max = int(convenios.size()) + 2;
-
-    write(headerRecord(m_ctx, QStringLiteral("0ANEXO21"), 100));
-    step();
+    // The rows are counted first: the progress bar knows the total before
+    // the header.
+    const QString convenios =
+        QStringLiteral("select distinct a.processo as NumeroProcesso,        c.insmf as "
+                       "CNPJRecebedor,        a.numero as NomeRecebedor,        a.especif as "
+                       "Objeto,        a.foncodigo as FonteRecurso,        a.valor as "
+                       "ValorFonte,        a.data as InicioVigencia,        a.dtvenc as "
+                       "TerminoVigencia,        a.dtpub as DataPublicacao,        a.data as "
+                       "DataAssinatura from despes d inner join cadconv a on a.convenio = "
+                       "d.convenio inner join desfor c on c.codif = d.codif where "
+                       "extract(month from a.Data) in (?,?) order by a.processo ");
+    const int total = int(db::queryValue(m_conexao,
+                                         QStringLiteral("SELECT COUNT(*) FROM (") +
+                                             convenios.chopped(21) + QStringLiteral(")"),
+                                         months)
+                              .toInt());
+    m_out.begin(total);
 
     m_ids.clear();
     int counter = 1;
-    for (const Convenio &c : convenios) {
-        write(prefix('1') + textField(c.processo, 10) + textField(c.cnpj, 14) +
-              textField(c.nome, 50) + textField(c.objeto, 150) + textField(c.fonte, 38) +
-              amountField(c.valor) + Vazio(30) + QString(14, u'0') + Vazio(30) + QString(14, u'0') +
-              formattedDate(c.inicio) + formattedDate(c.termino) + formattedDate(c.assinatura) +
-              formattedDate(c.publicacao) + Vazio(9) + movementId(counter) +
-              sequenceField(m_ctx.SeqRegistro));
-        if (!m_ids.contains(procKey(c.processo)))
-            m_ids.insert(procKey(c.processo), counter);
-        step();
-        ++counter;
+    {
+        db::Statement q(m_conexao, convenios);
+        q.execute(months);
+        while (q.next()) {
+            const QString processo = q.value(QStringLiteral("NumeroProcesso")).toString();
+            m_out.write(m_out.record(u'1').fill(q).setInteger(QStringLiteral("IDMOV"), counter));
+            if (!m_ids.contains(procKey(processo)))
+                m_ids.insert(procKey(processo), counter);
+            m_out.step();
+            ++counter;
+        }
     }
 
     // Transfers: one row per distinct commitment date among the agreement's
@@ -191,18 +105,9 @@ void Anx21Writer::run()
         q.execute(months);
         counter = 1;
         while (q.next()) {
-            const QString processo = text(q, "PROCESSO");
-            lookUp(processo, &counter);
-            write(prefix('2') + textField(processo, 10) + Vazio(1) +
-                  textField(text(q, "CONTA"), 51) +
-                  textDate(q.value(QStringLiteral("DataEntregaRecurso"))) +
-                  amountField(q.value(QStringLiteral("ValorRepasse")).toDecimal()) +
-                  TamValor(text(q, "BALCO"), 14) +
-                  amountField(q.value(QStringLiteral("ValorExecutado")).toDecimal()) +
-                  textDate(q.value(QStringLiteral("DataRecSaldo"))) +
-                  formattedDate(q.value(QStringLiteral("DataPrestContas"))) + Vazio(9) +
-                  movementId(counter) + sequenceField(m_ctx.SeqRegistro));
-            step();
+            lookUp(q.value(QStringLiteral("PROCESSO")).toString(), &counter);
+            m_out.write(m_out.record(u'2').fill(q).setInteger(QStringLiteral("IDMOV"), counter));
+            m_out.step();
             ++counter;
         }
     }
@@ -223,30 +128,112 @@ void Anx21Writer::run()
                 "b.processo"));
         q.execute(months);
         while (q.next()) {
-            const QString processo = text(q, "NumeroContrato");
-            lookUp(processo, &counter);
-            write(prefix('3') + textField(processo, 10) + Vazio(2) +
-                  textField(text(q, "NumeroTermo"), 20) + textField(text(q, "Objeto"), 150) +
-                  amountField(q.value(QStringLiteral("ValorAditivo")).toDecimal()) +
-                  formattedDate(q.value(QStringLiteral("VigIni"))) +
-                  formattedDate(q.value(QStringLiteral("VigFim"))) +
-                  formattedDate(q.value(QStringLiteral("DataAssinatura"))) +
-                  formattedDate(q.value(QStringLiteral("DTPUBL"))) + Vazio(7) +
-                  movementId(counter) + sequenceField(m_ctx.SeqRegistro));
-            step();
+            lookUp(q.value(QStringLiteral("NumeroContrato")).toString(), &counter);
+            m_out.write(m_out.record(u'3').fill(q).setInteger(QStringLiteral("IDMOV"), counter));
+            m_out.step();
         }
     }
-
-    m_out.writeRecord(trailerRecord(m_ctx.SeqRegistro, 239));
-    step();
-    m_out.FECHA_ARQ();
 }
 
 } // namespace
 
-void Anx21(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &anexo21Layout()
 {
-    Anx21Writer(ctx, conexao).run();
+    using namespace layout;
+    const QString bim = QStringLiteral("bim"), ano = QStringLiteral("ano");
+    const QString zeros(14, u'0');
+    const NullDate epoch = NullDate::Epoch;
+    static const FileLayout declared{
+        QStringLiteral("A21"),
+        QStringLiteral("Anexo 21: convênios, repasses e aditivos"),
+        {
+            header(QStringLiteral("0ANEXO21"), 100),
+            record(QStringLiteral("1"), QStringLiteral("Convênio"),
+                   {
+                       fixed(1, QStringLiteral("1")),
+                       run(2, 4, ano, QStringLiteral("exercício")),
+                       run(6, 2, bim, QStringLiteral("bimestre")),
+                       code(8, 10, QStringLiteral("NumeroProcesso"), QStringLiteral("processo")),
+                       withoutSeparators(code(18, 14, QStringLiteral("CNPJRecebedor"),
+                                              QStringLiteral("CNPJ do recebedor"))),
+                       text(32, 50, QStringLiteral("NomeRecebedor"), QStringLiteral("recebedor")),
+                       text(82, 150, QStringLiteral("Objeto"), QStringLiteral("objeto")),
+                       code(232, 38, QStringLiteral("FonteRecurso"),
+                            QStringLiteral("fonte de recurso")),
+                       amount(270, QStringLiteral("ValorFonte"), QStringLiteral("valor da fonte")),
+                       blanks(284, 30),
+                       fixed(314, zeros),
+                       blanks(328, 30),
+                       fixed(358, zeros),
+                       date(372, QStringLiteral("InicioVigencia"),
+                            QStringLiteral("início da vigência"), epoch),
+                       date(382, QStringLiteral("TerminoVigencia"),
+                            QStringLiteral("término da vigência"), epoch),
+                       date(392, QStringLiteral("DataAssinatura"),
+                            QStringLiteral("data da assinatura"), epoch),
+                       date(402, QStringLiteral("DataPublicacao"),
+                            QStringLiteral("data da publicação"), epoch),
+                       blanks(412, 9),
+                       digits(421, 5, QStringLiteral("IDMOV"),
+                              QStringLiteral("identificador do movimento")),
+                       sequence(426),
+                   }),
+            record(
+                QStringLiteral("2"), QStringLiteral("Repasse e prestação de contas"),
+                {
+                    fixed(1, QStringLiteral("2")),
+                    run(2, 4, ano, QStringLiteral("exercício")),
+                    run(6, 2, bim, QStringLiteral("bimestre")),
+                    code(8, 10, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                    blanks(18, 1),
+                    code(19, 51, QStringLiteral("CONTA"), QStringLiteral("conta")),
+                    date(70, QStringLiteral("DataEntregaRecurso"),
+                         QStringLiteral("data de entrega do recurso")),
+                    amount(80, QStringLiteral("ValorRepasse"), QStringLiteral("valor repassado")),
+                    number(94, 14, QStringLiteral("BALCO"), QStringLiteral("conta contábil")),
+                    amount(108, QStringLiteral("ValorExecutado"),
+                           QStringLiteral("valor executado")),
+                    date(122, QStringLiteral("DataRecSaldo"),
+                         QStringLiteral("data do recebimento do saldo")),
+                    date(132, QStringLiteral("DataPrestContas"),
+                         QStringLiteral("data da prestação de contas"), epoch),
+                    blanks(142, 9),
+                    digits(151, 5, QStringLiteral("IDMOV"),
+                           QStringLiteral("identificador do movimento do convênio")),
+                    sequence(156),
+                }),
+            record(
+                QStringLiteral("3"), QStringLiteral("Termo aditivo"),
+                {
+                    fixed(1, QStringLiteral("3")),
+                    run(2, 4, ano, QStringLiteral("exercício")),
+                    run(6, 2, bim, QStringLiteral("bimestre")),
+                    code(8, 10, QStringLiteral("NumeroContrato"),
+                         QStringLiteral("processo do convênio")),
+                    blanks(18, 2),
+                    code(20, 20, QStringLiteral("NumeroTermo"), QStringLiteral("número do termo")),
+                    text(40, 150, QStringLiteral("Objeto"), QStringLiteral("objeto do aditivo")),
+                    amount(190, QStringLiteral("ValorAditivo"), QStringLiteral("valor do aditivo")),
+                    date(204, QStringLiteral("VigIni"), QStringLiteral("início da vigência"),
+                         epoch),
+                    date(214, QStringLiteral("VigFim"), QStringLiteral("fim da vigência"), epoch),
+                    date(224, QStringLiteral("DataAssinatura"),
+                         QStringLiteral("data da assinatura"), epoch),
+                    date(234, QStringLiteral("DTPUBL"), QStringLiteral("data da publicação"),
+                         epoch),
+                    blanks(244, 7),
+                    digits(251, 5, QStringLiteral("IDMOV"),
+                           QStringLiteral("identificador do movimento do convênio")),
+                    sequence(256),
+                }),
+            trailer(239),
+        }};
+    return declared;
+}
+
+void Anx21(CourtFileFrame &out, db::Connection &conexao)
+{
+    Anx21Writer(out, conexao).run();
 }
 
 } // namespace quorv8

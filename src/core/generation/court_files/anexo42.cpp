@@ -5,14 +5,9 @@
 
 #include "core/db/firebird.h"
 #include "core/generation/autorizador.h"
-#include "core/generation/court_records.h"
-#include "core/generation/error_log.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
-#include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 namespace quorv8
 {
@@ -20,33 +15,18 @@ namespace quorv8
 namespace
 {
 
-// A text field of the layout: blank-filled, and cut at its width, so a long
-// value from the database never shifts the fields after it.
-QString textField(const QString &value, int width)
-{
-    return TamString(value.left(width), width);
-}
-
-QString documentField(QString doc, int width)
-{
-    doc.remove(u'.');
-    doc.remove(u'/');
-    doc.remove(u'-');
-    return TamValor(doc, width);
-}
-
 // A DATE column as dd/mm/yyyy; empty for NULL.
 QString dateText(const db::Value &v)
 {
     return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// A mandate year after its day and month, or 10 blanks.
+// A mandate year after its day and month; nothing (blanks) without one.
 QString mandate(const QString &dayMonth, const QString &year)
 {
     if (year.trimmed().isEmpty())
-        return Vazio(10);
-    return textField(dayMonth + year, 10);
+        return QString();
+    return dayMonth + year;
 }
 
 // The Anexo 42 queries read PARAMORC and the TIPO 1 entity through
@@ -73,41 +53,24 @@ void checkSingleRows(db::Connection &conexao)
 class Anx42Writer
 {
 public:
-    Anx42Writer(GenerationContext &ctx, db::Connection &conexao)
-        : m_ctx(ctx), m_conexao(conexao), m_out(ctx),
-          m_nomeLog(courtFileName(QStringLiteral("A42"), ctx.bim, ctx.ano, true))
+    Anx42Writer(CourtFileFrame &out, db::Connection &conexao)
+        : m_out(out), m_ctx(out.run()), m_conexao(conexao)
     {
     }
 
     void run();
 
 private:
-    void write(const QString &record)
-    {
-        m_out.writeRecord(record);
-        ++m_ctx.SeqRegistro;
-    }
-    void step()
-    {
-        if (!m_ctx.interaction)
-            return;
-        ++m_p1;
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, m_p1, qMax(m_p1, m_p1Max));
-        m_ctx.interaction->processEvents();
-    }
     void log(const QString &reg, const QString &tabela, const QString &campo)
     {
-        Log_erro(m_ctx, m_nomeLog, reg, m_ctx.SeqRegistro, tabela, campo, 1);
+        m_out.log(reg, tabela, campo, 1);
     }
     // The rows of a query, read whole so the progress bar knows their count.
     QList<QVariantMap> rows(const QString &sql, const QVariantList &params);
 
-    GenerationContext &m_ctx;
+    CourtFileFrame &m_out;
+    const GenerationContext &m_ctx;
     db::Connection &m_conexao;
-    OutputFile m_out;
-    QString m_nomeLog;
-    int m_p1 = 0;
-    int m_p1Max = 1;
 };
 
 QList<QVariantMap> Anx42Writer::rows(const QString &sql, const QVariantList &params)
@@ -127,7 +90,7 @@ QList<QVariantMap> Anx42Writer::rows(const QString &sql, const QVariantList &par
 QString str(const QVariantMap &row, const char *column)
 {
     const QVariant v = row.value(QLatin1String(column));
-    return v.isNull() ? QString() : cleanText(db::Value(v).toString());
+    return v.isNull() ? QString() : db::Value(v).toString();
 }
 
 db::Value val(const QVariantMap &row, const char *column)
@@ -135,15 +98,18 @@ db::Value val(const QVariantMap &row, const char *column)
     return db::Value(row.value(QLatin1String(column)));
 }
 
+// The row's columns into the record's fields of the same names.
+CourtRecord fromRow(CourtRecord r, const QVariantMap &row)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (r.layout().indexOf(it.key()) >= 0)
+            r.set(it.key(), db::Value(it.value()));
+    return r;
+}
+
 void Anx42Writer::run()
 {
     checkSingleRows(m_conexao);
-
-    m_ctx.error = 0;
-    m_ctx.SeqRegistro = 1;
-    if (m_ctx.interaction)
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-    m_out.CRIAR_ARQ(courtFileName(QStringLiteral("A42"), m_ctx.bim, m_ctx.ano));
 
     // Entity and branch conditions: one entity, and the budget units of its
     // branch (the legislative one for a chamber).
@@ -176,25 +142,15 @@ void Anx42Writer::run()
             "\"CIDADE\",     (SELECT Z.est FROM CADCLI Z) AS \"UF\" FROM TABEMPRESA A ") +
             entityCondition,
         entityParams);
-    m_p1Max = int(entidades.size()) + 2;
-
-    write(headerRecord(m_ctx, QStringLiteral("0ANEXO42"), 10));
-    step();
+    m_out.begin(int(entidades.size()));
 
     for (const QVariantMap &e : entidades) {
         const QString dtNorma = dateText(val(e, "DTNORMA"));
         if (dtNorma.trimmed().isEmpty())
             log(QStringLiteral("1"), QStringLiteral("DATA DA LEI"),
                 QStringLiteral("DATA DA LEI ORÇAMENTÁRIA"));
-        write(QStringLiteral("1") + TamValor(str(e, "CODINSTITUT"), 10) +
-              textField(str(e, "UNIDADEGESTORA"), 100) + documentField(str(e, "CNPJ"), 14) +
-              textField(str(e, "PERSONALIDADE"), 1) + textField(str(e, "ADMINISTRACAO"), 1) +
-              textField(str(e, "NATUREZA"), 2) + textField(str(e, "SITU"), 1) +
-              textField(str(e, "NORMA"), 20) + textField(dtNorma, 10) +
-              textField(str(e, "LOGRADOURO"), 50) + textField(str(e, "BAIRRO"), 50) + Vazio(10) +
-              Vazio(50) + TamValor(str(e, "CEP"), 10) + textField(str(e, "CIDADE"), 50) +
-              textField(str(e, "UF"), 2));
-        step();
+        m_out.write(fromRow(m_out.record(u'1'), e));
+        m_out.step();
     }
 
     const QList<QVariantMap> ordenadores = rows(
@@ -207,24 +163,22 @@ void Anx42Writer::run()
                        "A ") +
             entityCondition,
         entityParams);
-    m_p1Max += int(ordenadores.size());
+    m_out.addSteps(int(ordenadores.size()));
     for (const QVariantMap &o : ordenadores) {
         const QString nome = str(o, "NOME");
         if (nome.trimmed().isEmpty())
             log(QStringLiteral("2"), QStringLiteral("NOME RESPONSÁVEL"),
                 QStringLiteral("NOME DO RESPONSÁVEL DA UNIDADE GESTORA"));
-        write(QStringLiteral("2") + documentField(str(o, "CPF"), 11) + textField(nome, 100) +
-              textField(str(o, "CARGO"), 30) + QStringLiteral("3") +
-              mandate(QStringLiteral("01/01/"), str(o, "DATAINICIO")) +
-              mandate(QStringLiteral("31/12/"), str(o, "DATAFIM")) +
-              textField(str(o, "LOGRADOURO"), 50) + textField(str(o, "BAIRRO"), 50) + Vazio(5) +
-              Vazio(50) + TamValor(str(o, "CEP"), 10) + textField(str(o, "CIDADE"), 30) +
-              textField(str(o, "UF"), 2) + TamValor(str(o, "CODINSTITUT"), 10));
-        step();
+        m_out.write(fromRow(m_out.record(u'2'), o)
+                        .set(QStringLiteral("DATAINICIO"),
+                             mandate(QStringLiteral("01/01/"), str(o, "DATAINICIO")))
+                        .set(QStringLiteral("DATAFIM"),
+                             mandate(QStringLiteral("31/12/"), str(o, "DATAFIM"))));
+        m_out.step();
     }
 
     // Record 3 ends with the entity chosen for the run, not the unit's.
-    const QString entidadeRun = TamValor(consolidated ? QStringLiteral("0") : m_ctx.empresa, 10);
+    const qint64 entidadeRun = m_ctx.entidade;
     const QList<QVariantMap> unidades =
         rows(QStringLiteral("SELECT A.codlo AS \"CODINSTITUT\", A.nome, '1' AS \"SITU\", "
                             "A.lei_numero AS \"NORMA\", A.dt_lei AS \"DTNORMA\", (SELECT "
@@ -232,18 +186,16 @@ void Anx42Writer::run()
                             "tabunidade A  WHERE A.poder <> '99' ") +
                  branchCondition,
              {});
-    m_p1Max += int(unidades.size());
+    m_out.addSteps(int(unidades.size()));
     for (const QVariantMap &u : unidades) {
         const QString codlo = str(u, "CODINSTITUT");
         const QString dtNorma = dateText(val(u, "DTNORMA"));
         if (dtNorma.trimmed().isEmpty())
             log(QStringLiteral("3"), QStringLiteral("DATA DA LEI"),
                 QStringLiteral("DATA DA LEI DA UNIDADE ORÇAMENTÁRIA: ") + codlo);
-        write(QStringLiteral("3") + TamValor(codlo, 10) + textField(str(u, "NOME"), 100) +
-              QString(14, u'0') + textField(str(u, "SITU"), 1) + textField(str(u, "NORMA"), 20) +
-              textField(dtNorma, 10) + Vazio(50) + Vazio(50) + Vazio(10) + Vazio(50) +
-              QString(10, u'0') + Vazio(50) + Vazio(2) + entidadeRun);
-        step();
+        m_out.write(
+            fromRow(m_out.record(u'3'), u).setInteger(QStringLiteral("ENTIDADE"), entidadeRun));
+        m_out.step();
     }
 
     const QList<QVariantMap> autorizadas =
@@ -251,35 +203,124 @@ void Anx42Writer::run()
                             "tabunidade A  WHERE A.poder <> '99' ") +
                  branchCondition,
              {});
-    m_p1Max += int(autorizadas.size());
+    m_out.addSteps(int(autorizadas.size()));
     Autorizador autorizador(m_conexao);
     const QString hoje = m_ctx.now().date().toString(QStringLiteral("dd/MM/yyyy"));
-    const int entidade = consolidated ? 0 : m_ctx.empresa.toInt();
+    const int entidade = m_ctx.entidade;
     for (const QVariantMap &u : autorizadas) {
         const QString codlo = str(u, "CODINSTITUT");
-        const QString nome = cleanText(
-            autorizador.Retorna_Autorizador(QStringLiteral("NOME"), hoje, codlo, entidade));
-        const QString cargo = cleanText(
-            autorizador.Retorna_Autorizador(QStringLiteral("CARGO"), hoje, codlo, entidade));
-        const QString cpf = cleanText(
-            autorizador.Retorna_Autorizador(QStringLiteral("CPF"), hoje, codlo, entidade));
-        write(QStringLiteral("4") + documentField(cpf, 11) + textField(nome, 100) +
-              textField(cargo, 30) + QStringLiteral("3") + Vazio(20) + Vazio(50) + Vazio(50) +
-              Vazio(5) + Vazio(50) + QString(10, u'0') + Vazio(30) + Vazio(2) +
-              TamValor(codlo, 10));
-        step();
+        m_out.write(
+            m_out.record(u'4')
+                .set(QStringLiteral("CPF"),
+                     autorizador.Retorna_Autorizador(QStringLiteral("CPF"), hoje, codlo, entidade))
+                .set(QStringLiteral("NOME"),
+                     autorizador.Retorna_Autorizador(QStringLiteral("NOME"), hoje, codlo, entidade))
+                .set(QStringLiteral("CARGO"), autorizador.Retorna_Autorizador(
+                                                  QStringLiteral("CARGO"), hoje, codlo, entidade))
+                .set(QStringLiteral("CODINSTITUT"), codlo));
+        m_out.step();
     }
-
-    m_out.writeRecord(QStringLiteral("9"));
-    step();
-    m_out.FECHA_ARQ();
 }
 
 } // namespace
 
-void Anx42(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &anexo42Layout()
 {
-    Anx42Writer(ctx, conexao).run();
+    using namespace layout;
+    const QString zeros10(10, u'0');
+    static const FileLayout declared{
+        QStringLiteral("A42"),
+        QStringLiteral("Anexo 42: unidades gestoras, ordenadores e unidades orçamentárias"),
+        {
+            header(QStringLiteral("0ANEXO42"), 10),
+            record(
+                QStringLiteral("1"), QStringLiteral("Unidade gestora"),
+                {
+                    fixed(1, QStringLiteral("1")),
+                    number(2, 10, QStringLiteral("CODINSTITUT"), QStringLiteral("entidade")),
+                    text(12, 100, QStringLiteral("UNIDADEGESTORA"), QStringLiteral("nome")),
+                    withoutSeparators(
+                        number(112, 14, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"))),
+                    code(126, 1, QStringLiteral("PERSONALIDADE"), QStringLiteral("personalidade")),
+                    code(127, 1, QStringLiteral("ADMINISTRACAO"), QStringLiteral("administração")),
+                    code(128, 2, QStringLiteral("NATUREZA"), QStringLiteral("natureza")),
+                    code(130, 1, QStringLiteral("SITU"), QStringLiteral("situação")),
+                    code(131, 20, QStringLiteral("NORMA"), QStringLiteral("lei orçamentária")),
+                    date(151, QStringLiteral("DTNORMA"), QStringLiteral("data da lei")),
+                    text(161, 50, QStringLiteral("LOGRADOURO"), QStringLiteral("logradouro")),
+                    text(211, 50, QStringLiteral("BAIRRO"), QStringLiteral("bairro")),
+                    blanks(261, 10),
+                    blanks(271, 50),
+                    number(321, 10, QStringLiteral("CEP"), QStringLiteral("CEP")),
+                    text(331, 50, QStringLiteral("CIDADE"), QStringLiteral("cidade")),
+                    code(381, 2, QStringLiteral("UF"), QStringLiteral("UF")),
+                }),
+            record(
+                QStringLiteral("2"), QStringLiteral("Ordenador da unidade gestora"),
+                {
+                    fixed(1, QStringLiteral("2")),
+                    withoutSeparators(number(2, 11, QStringLiteral("CPF"), QStringLiteral("CPF"))),
+                    text(13, 100, QStringLiteral("NOME"), QStringLiteral("nome")),
+                    text(113, 30, QStringLiteral("CARGO"), QStringLiteral("cargo")),
+                    fixed(143, QStringLiteral("3")),
+                    code(144, 10, QStringLiteral("DATAINICIO"),
+                         QStringLiteral("início do mandato")),
+                    code(154, 10, QStringLiteral("DATAFIM"), QStringLiteral("fim do mandato")),
+                    text(164, 50, QStringLiteral("LOGRADOURO"), QStringLiteral("logradouro")),
+                    text(214, 50, QStringLiteral("BAIRRO"), QStringLiteral("bairro")),
+                    blanks(264, 5),
+                    blanks(269, 50),
+                    number(319, 10, QStringLiteral("CEP"), QStringLiteral("CEP")),
+                    text(329, 30, QStringLiteral("CIDADE"), QStringLiteral("cidade")),
+                    code(359, 2, QStringLiteral("UF"), QStringLiteral("UF")),
+                    number(361, 10, QStringLiteral("CODINSTITUT"), QStringLiteral("entidade")),
+                }),
+            record(QStringLiteral("3"), QStringLiteral("Unidade orçamentária"),
+                   {
+                       fixed(1, QStringLiteral("3")),
+                       number(2, 10, QStringLiteral("CODINSTITUT"), QStringLiteral("unidade")),
+                       text(12, 100, QStringLiteral("NOME"), QStringLiteral("nome")),
+                       fixed(112, QString(14, u'0')),
+                       code(126, 1, QStringLiteral("SITU"), QStringLiteral("situação")),
+                       code(127, 20, QStringLiteral("NORMA"), QStringLiteral("lei")),
+                       date(147, QStringLiteral("DTNORMA"), QStringLiteral("data da lei")),
+                       blanks(157, 50),
+                       blanks(207, 50),
+                       blanks(257, 10),
+                       blanks(267, 50),
+                       fixed(317, zeros10),
+                       blanks(327, 50),
+                       blanks(377, 2),
+                       number(379, 10, QStringLiteral("ENTIDADE"),
+                              QStringLiteral("entidade escolhida na geração")),
+                   }),
+            record(
+                QStringLiteral("4"), QStringLiteral("Ordenador da unidade orçamentária"),
+                {
+                    fixed(1, QStringLiteral("4")),
+                    withoutSeparators(number(2, 11, QStringLiteral("CPF"), QStringLiteral("CPF"))),
+                    text(13, 100, QStringLiteral("NOME"), QStringLiteral("nome")),
+                    text(113, 30, QStringLiteral("CARGO"), QStringLiteral("cargo")),
+                    fixed(143, QStringLiteral("3")),
+                    blanks(144, 20),
+                    blanks(164, 50),
+                    blanks(214, 50),
+                    blanks(264, 5),
+                    blanks(269, 50),
+                    fixed(319, zeros10),
+                    blanks(329, 30),
+                    blanks(359, 2),
+                    number(361, 10, QStringLiteral("CODINSTITUT"), QStringLiteral("unidade")),
+                }),
+            record(QStringLiteral("9"), QStringLiteral("Finalizador"),
+                   {fixed(1, QStringLiteral("9"))}),
+        }};
+    return declared;
+}
+
+void Anx42(CourtFileFrame &out, db::Connection &conexao)
+{
+    Anx42Writer(out, conexao).run();
 }
 
 } // namespace quorv8

@@ -11,14 +11,10 @@
 // equality test in SQL would: that row's sums are zero.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
-#include "core/generation/error_log.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QHash>
 #include <array>
@@ -85,25 +81,82 @@ struct Amounts {
 
 QString text(const std::optional<QString> &v)
 {
-    return v ? cleanText(*v) : QString();
+    return v ? *v : QString();
 }
 
 } // namespace
 
-void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &desbbaasLayout()
 {
-    const QString nome = courtFileName(QStringLiteral("DES"), ctx.bim, ctx.ano, true);
+    using namespace layout;
+    static const FileLayout declared{
+        QStringLiteral("DES"),
+        QStringLiteral("DESBBAAS - Anexo 01: execução orçamentária da despesa"),
+        {
+            header(QStringLiteral("0DESPESA"), 10),
+            record(QStringLiteral("1"), QStringLiteral("Programa"),
+                   {
+                       fixed(1, QStringLiteral("1")),
+                       code(2, 10, QStringLiteral("PROGRAMA"), QStringLiteral("programa")),
+                       text(12, 255, QStringLiteral("NOME"), QStringLiteral("nome do programa")),
+                       blanks(267, 5),
+                       sequence(272),
+                   }),
+            record(QStringLiteral("2"), QStringLiteral("Projeto/atividade"),
+                   {
+                       fixed(1, QStringLiteral("2")),
+                       code(2, 10, QStringLiteral("PROGRAMA"), QStringLiteral("programa")),
+                       code(12, 10, QStringLiteral("PROJATIV"),
+                            QStringLiteral("projeto ou atividade")),
+                       text(22, 255, QStringLiteral("NOME"), QStringLiteral("nome")),
+                       blanks(277, 5),
+                       sequence(282),
+                   }),
+            record(QStringLiteral("3"), QStringLiteral("Unidade orçamentária"),
+                   {
+                       fixed(1, QStringLiteral("3")),
+                       code(2, 10, QStringLiteral("UNIDADE"),
+                            QStringLiteral("poder, órgão e unidade")),
+                       text(12, 255, QStringLiteral("NOME"), QStringLiteral("nome da unidade")),
+                       blanks(267, 5),
+                       sequence(272),
+                   }),
+            record(
+                QStringLiteral("4"), QStringLiteral("Despesa"),
+                {
+                    fixed(1, QStringLiteral("4 ")),
+                    code(3, 6, QStringLiteral("CATEC"),
+                         QStringLiteral("categoria econômica sem os pontos")),
+                    blanks(9, 1),
+                    code(10, 3, QStringLiteral("FONTERECURSO"), QStringLiteral("fonte de recurso")),
+                    code(13, 10, QStringLiteral("CODLO"), QStringLiteral("unidade orçamentária")),
+                    code(23, 5, QStringLiteral("FUNCIONAL"), QStringLiteral("função e subfunção")),
+                    code(28, 10, QStringLiteral("PROGRAMA"), QStringLiteral("programa")),
+                    code(38, 10, QStringLiteral("PROJATIV"),
+                         QStringLiteral("projeto ou atividade")),
+                    amount(48, QStringLiteral("DOT_INICIAL"), QStringLiteral("dotação inicial")),
+                    amount(62, QStringLiteral("DOT_ATUAL"), QStringLiteral("dotação atualizada")),
+                    amount(76, QStringLiteral("EMP_BIM"), QStringLiteral("empenhado no bimestre")),
+                    amount(90, QStringLiteral("EMP_EXERC"),
+                           QStringLiteral("empenhado no exercício")),
+                    amount(104, QStringLiteral("LIQ_BIM"), QStringLiteral("liquidado no bimestre")),
+                    amount(118, QStringLiteral("LIQ_EXERC"),
+                           QStringLiteral("liquidado no exercício")),
+                    amount(132, QStringLiteral("RPNPROC"),
+                           QStringLiteral("restos a pagar não processados")),
+                    blanks(146, 45),
+                    sequence(191),
+                }),
+            trailer(149),
+        }};
+    return declared;
+}
+
+void TXTDESBBAAS(CourtFileFrame &out, db::Connection &conexao)
+{
+    const GenerationContext &ctx = out.run();
     const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
     const SelectionFilter &f = ctx.filtro;
-
-    ctx.error = 0;
-    ctx.SeqRegistro = 1;
-    int p1 = 0;
-    if (ctx.interaction)
-        ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-
-    OutputFile out(ctx);
-    out.CRIAR_ARQ(nome);
 
     // Classification rows, held for the progress maximum.
     QString sql = QStringLiteral(
@@ -131,11 +184,7 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
         while (q.next())
             classes.append(readKey(q, 0));
     }
-    const int p1Max = static_cast<int>(classes.size()) + 2;
-
-    out.writeRecord(headerRecord(ctx, QStringLiteral("0DESPESA"), 10));
-    ctx.step(p1, p1Max);
-    ++ctx.SeqRegistro;
+    out.begin(int(classes.size()));
 
     // Programs, projects/activities and budget units named by the sheets.
     auto writeNames = [&](const QString &sqlFirst, const QString &sqlSecond, const QString &sqlEnd,
@@ -148,11 +197,8 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
         s += sqlEnd;
         db::Statement q(conexao, s);
         q.execute(p);
-        while (q.next()) {
-            out.writeRecord(record(q));
-            ctx.processEvents();
-            ++ctx.SeqRegistro;
-        }
+        while (q.next())
+            out.write(record(q));
     };
     writeNames(
         QStringLiteral("SELECT distinct     B.programa, tabprograma.nome FROM DESDIS B "
@@ -164,9 +210,9 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
                        "    WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' "
                        "    AND B.EXTRA = 'S' "),
         QStringLiteral("    ORDER BY 1 "), [&](const db::Statement &q) {
-            return QStringLiteral("1") + TamString(cleanText(q.value(0).toString()), 10) +
-                   TamString(cleanText(q.value(1).toString()), 255) + Vazio(5) +
-                   sequenceField(ctx.SeqRegistro);
+            return out.record(u'1')
+                .set(QStringLiteral("PROGRAMA"), q.value(0))
+                .set(QStringLiteral("NOME"), q.value(1));
         });
     writeNames(
         QStringLiteral("SELECT distinct     B.Projativ, c.nome, B.PROGRAMA FROM DESDIS B "
@@ -185,10 +231,10 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
                        "    WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' "
                        "    AND B.EXTRA = 'S' "),
         QStringLiteral("    ORDER BY 1 "), [&](const db::Statement &q) {
-            return QStringLiteral("2") + TamString(cleanText(q.value(2).toString()), 10) +
-                   TamString(cleanText(q.value(0).toString()), 10) +
-                   TamString(cleanText(q.value(1).toString()), 255) + Vazio(5) +
-                   sequenceField(ctx.SeqRegistro);
+            return out.record(u'2')
+                .set(QStringLiteral("PROGRAMA"), q.value(2))
+                .set(QStringLiteral("PROJATIV"), q.value(0))
+                .set(QStringLiteral("NOME"), q.value(1));
         });
     writeNames(QStringLiteral("SELECT distinct B.poder||B.orgao||B.unidade as Unidade, c.nome "
                               "FROM DESDIS B inner join tabunidade c on c.poder = b.poder and "
@@ -199,9 +245,9 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
                               "a.codlo_ant "
                               "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND B.EXTRA = 'S' "),
                QStringLiteral("ORDER BY 1 "), [&](const db::Statement &q) {
-                   return QStringLiteral("3") + TamString(cleanText(q.value(0).toString()), 10) +
-                          TamString(cleanText(q.value(1).toString()), 255) + Vazio(5) +
-                          sequenceField(ctx.SeqRegistro);
+                   return out.record(u'3')
+                       .set(QStringLiteral("UNIDADE"), q.value(0))
+                       .set(QStringLiteral("NOME"), q.value(1));
                });
 
     // Appropriations, commitments and settlements: one pass of DESPESA_NIVEL.
@@ -287,8 +333,8 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
         const Decimal rpnproc = key ? payables.value(*key, Decimal(0, 2)) : Decimal(0, 2);
 
         if (catecSemPontos.trimmed().isEmpty())
-            Log_erro(ctx, nome, QStringLiteral("1"), ctx.SeqRegistro,
-                     QStringLiteral("DESPESA_NIVEL"), QStringLiteral("CODIGO DA DESPESA"), 1);
+            out.log(QStringLiteral("1"), QStringLiteral("DESPESA_NIVEL"),
+                    QStringLiteral("CODIGO DA DESPESA"), 1);
 
         const struct {
             const QString &value;
@@ -302,25 +348,25 @@ void TXTDESBBAAS(GenerationContext &ctx, db::Connection &conexao)
         };
         for (const auto &check : checks)
             if (check.value.trimmed().isEmpty())
-                Log_erro(ctx, nome, QStringLiteral("1"), ctx.SeqRegistro,
-                         QStringLiteral("EMPENHO/FICHA"), QString::fromUtf8(check.campo), 1);
+                out.log(QStringLiteral("1"), QStringLiteral("EMPENHO/FICHA"),
+                        QString::fromUtf8(check.campo), 1);
 
-        const QString record = QStringLiteral("4 ") + catecSemPontos + QStringLiteral(" ") +
-                               TamString(fonte, 3) + TamString(codlo, 10) +
-                               TamString(funcao + subfuncao, 5) + TamString(programa, 10) +
-                               TamString(projativ, 10) + amountField(a.dotInicial.orZero()) +
-                               amountField(a.dotAtual.orZero()) + amountField(a.empBim.orZero()) +
-                               amountField(a.empExerc.orZero()) + amountField(a.liqBim.orZero()) +
-                               amountField(a.liqExerc.orZero()) + amountField(rpnproc) + Vazio(45) +
-                               sequenceField(ctx.SeqRegistro);
-        out.writeRecord(record);
-        ++ctx.SeqRegistro;
-        ctx.step(p1, p1Max);
+        out.write(out.record(u'4')
+                      .set(QStringLiteral("CATEC"), catecSemPontos)
+                      .set(QStringLiteral("FONTERECURSO"), fonte)
+                      .set(QStringLiteral("CODLO"), codlo)
+                      .set(QStringLiteral("FUNCIONAL"), funcao + subfuncao)
+                      .set(QStringLiteral("PROGRAMA"), programa)
+                      .set(QStringLiteral("PROJATIV"), projativ)
+                      .set(QStringLiteral("DOT_INICIAL"), a.dotInicial.orZero())
+                      .set(QStringLiteral("DOT_ATUAL"), a.dotAtual.orZero())
+                      .set(QStringLiteral("EMP_BIM"), a.empBim.orZero())
+                      .set(QStringLiteral("EMP_EXERC"), a.empExerc.orZero())
+                      .set(QStringLiteral("LIQ_BIM"), a.liqBim.orZero())
+                      .set(QStringLiteral("LIQ_EXERC"), a.liqExerc.orZero())
+                      .set(QStringLiteral("RPNPROC"), rpnproc));
+        out.step();
     }
-
-    out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    ctx.step(p1, p1Max);
-    out.FECHA_ARQ();
 }
 
 } // namespace quorv8

@@ -7,15 +7,15 @@
 // for modality 91 and "1" for any other modality; a sheet without modality
 // has neither type (its "<> '91'" test is unknown in SQL), and a NULL
 // function or subfunction matches nothing: such sheets add to no record.
+// A payable of an earlier year keeps its modality in its former category
+// (characters 5 and 6 of CATEC_ANT), whatever sheet carries it now: the
+// group list and the payables sum both take it from there.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QHash>
 #include <array>
@@ -56,29 +56,56 @@ struct Group {
 };
 
 // "2" for modality 91, "1" for another, NULL without one.
-QString tipoExpr(QChar alias)
+QString tipoExpr(const QString &modality)
 {
-    return QStringLiteral("CASE WHEN %1.MODALIDADE = '91' THEN '2' WHEN %1.MODALIDADE <> '91' "
-                          "THEN '1' END")
-        .arg(alias);
+    return QStringLiteral("CASE WHEN %1 = '91' THEN '2' WHEN %1 <> '91' THEN '1' END")
+        .arg(modality);
 }
+
+const QString kPayableModality = QStringLiteral("SUBSTRING(%1.CATEC_ANT FROM 5 FOR 2)");
 
 } // namespace
 
-void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &dpfbbaasLayout()
 {
-    const QString nome = courtFileName(QStringLiteral("DPF"), ctx.bim, ctx.ano, true);
+    using namespace layout;
+    static const FileLayout declared{
+        QStringLiteral("DPF"),
+        QStringLiteral("DPFBBAAS - Anexo 02: despesa por função e subfunção"),
+        {
+            header(QStringLiteral("0DESPFUNC"), 10),
+            record(
+                QStringLiteral("1"), QStringLiteral("Função e subfunção"),
+                {
+                    fixed(1, QStringLiteral("1 ")),
+                    code(3, 2, QStringLiteral("FUNCAO"), QStringLiteral("função")),
+                    code(5, 3, QStringLiteral("SUBFUNCAO"), QStringLiteral("subfunção")),
+                    blanks(8, 1),
+                    amount(9, QStringLiteral("DOT_INICIAL"), QStringLiteral("dotação inicial")),
+                    amount(23, QStringLiteral("DOT_ATUAL"), QStringLiteral("dotação atualizada")),
+                    amount(37, QStringLiteral("EMP_BIM"), QStringLiteral("empenhado no bimestre")),
+                    amount(51, QStringLiteral("EMP_EXERC"),
+                           QStringLiteral("empenhado no exercício")),
+                    amount(65, QStringLiteral("LIQ_BIM"), QStringLiteral("liquidado no bimestre")),
+                    amount(79, QStringLiteral("LIQ_EXERC"),
+                           QStringLiteral("liquidado no exercício")),
+                    amount(93, QStringLiteral("RPNPROC"),
+                           QStringLiteral("restos a pagar não processados")),
+                    code(107, 1, QStringLiteral("TIPO"),
+                         QStringLiteral("tipo: 2 intraorçamentária (modalidade 91), 1 as demais")),
+                    blanks(108, 43),
+                    sequence(151),
+                }),
+            trailer(149),
+        }};
+    return declared;
+}
+
+void TXTDPFBBAAS(CourtFileFrame &out, db::Connection &conexao)
+{
+    const GenerationContext &ctx = out.run();
     const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
     const SelectionFilter &f = ctx.filtro;
-
-    ctx.error = 0;
-    ctx.SeqRegistro = 1;
-    int p1 = 0;
-    if (ctx.interaction)
-        ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-
-    OutputFile out(ctx);
-    out.CRIAR_ARQ(nome);
 
     QList<Group> groups;
     {
@@ -110,16 +137,13 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
             groups.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                            lookupKey(q)});
     }
-    const int p1Max = static_cast<int>(groups.size()) + 2;
-
-    out.writeRecord(headerRecord(ctx, QStringLiteral("0DESPFUNC"), 10));
-    ctx.step(p1, p1Max);
-    ++ctx.SeqRegistro;
+    out.begin(int(groups.size()));
 
     // Appropriations, commitments and settlements: one pass of DESPESA_NIVEL.
     QHash<QString, Amounts> amounts;
     {
-        QString s = QStringLiteral("SELECT B.FUNCAO, B.SUBFUNCAO, ") + tipoExpr(u'B') +
+        QString s = QStringLiteral("SELECT B.FUNCAO, B.SUBFUNCAO, ") +
+                    tipoExpr(QStringLiteral("B.MODALIDADE")) +
                     QStringLiteral(", "
                                    "COALESCE(SUM(A.DOTAC),0), COALESCE(SUM(A.ALTDO),0), "
                                    "COALESCE(SUM(A.EMPMES),0), COALESCE(SUM(A.EMPATUAL),0), "
@@ -150,7 +174,7 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
     {
         QString s = QStringLiteral("SELECT SUBSTRING(Z.CFPRO_ANT FROM 1 FOR 2), "
                                    "SUBSTRING(Z.CFPRO_ANT FROM 4 FOR 3), ") +
-                    tipoExpr(u'H') +
+                    tipoExpr(kPayableModality.arg(QStringLiteral("Z"))) +
                     QStringLiteral(", COALESCE(SUM(Z.VADEM),0) "
                                    "FROM DESPES Z INNER JOIN DESDIS H ON H.FICHA = Z.FICHA "
                                    "WHERE SUBSTRING(H.BALCO FROM 1 FOR 4) = '3211' ");
@@ -165,8 +189,9 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
                             "AND SUBSTRING(DES.CFPRO_ANT FROM 4 FOR 3) = "
                             "SUBSTRING(Z.CFPRO_ANT FROM 4 FOR 3) ");
         f.appendTo(s, p, u'G');
-        s += QStringLiteral("AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' AND ") + tipoExpr(u'G') +
-             QStringLiteral(" = ") + tipoExpr(u'H') +
+        s += QStringLiteral("AND SUBSTRING(G.BALCO FROM 1 FOR 4) = '3211' AND ") +
+             tipoExpr(kPayableModality.arg(QStringLiteral("DES"))) + QStringLiteral(" = ") +
+             tipoExpr(kPayableModality.arg(QStringLiteral("Z"))) +
              QStringLiteral(" AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) < (SELECT CADCLI.MEXER FROM "
                             "CADCLI)) "
                             "GROUP BY 1, 2, 3");
@@ -183,20 +208,18 @@ void TXTDPFBBAAS(GenerationContext &ctx, db::Connection &conexao)
     for (const Group &g : groups) {
         const Amounts a = g.key ? amounts.value(*g.key) : Amounts();
         const Decimal rpnproc = g.key ? payables.value(*g.key, Decimal(0, 2)) : Decimal(0, 2);
-        QString record = QStringLiteral("1 ") + TamString(cleanText(g.funcao), 2) +
-                         TamString(cleanText(g.subfuncao), 3) + QStringLiteral(" ");
-        for (const Decimal &d : a.v)
-            record += amountField(d);
-        record += amountField(rpnproc) + TamString(cleanText(g.tipo), 1) + Vazio(43) +
-                  sequenceField(ctx.SeqRegistro);
-        out.writeRecord(record);
-        ctx.step(p1, p1Max);
-        ++ctx.SeqRegistro;
+        static const char *const columns[] = {"DOT_INICIAL", "DOT_ATUAL", "EMP_BIM",
+                                              "EMP_EXERC",   "LIQ_BIM",   "LIQ_EXERC"};
+        CourtRecord r = out.record(u'1');
+        r.set(QStringLiteral("FUNCAO"), g.funcao)
+            .set(QStringLiteral("SUBFUNCAO"), g.subfuncao)
+            .set(QStringLiteral("TIPO"), g.tipo)
+            .set(QStringLiteral("RPNPROC"), rpnproc);
+        for (int i = 0; i < 6; ++i)
+            r.set(QString::fromLatin1(columns[i]), a.v[size_t(i)]);
+        out.write(r);
+        out.step();
     }
-
-    out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    ctx.step(p1, p1Max);
-    out.FECHA_ARQ();
 }
 
 } // namespace quorv8

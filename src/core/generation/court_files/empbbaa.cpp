@@ -6,15 +6,12 @@
 // once and executed again for each commitment.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/documento.h"
-#include "core/generation/error_log.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
 #include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QList>
 
@@ -90,17 +87,9 @@ const QString kPaymentGroup = QStringLiteral("GROUP BY "
                                              "C.AGENCIA, "
                                              "R.CONTA ");
 
-// A column's date as dd/mm/yyyy, blank-padded to 10 (blank when NULL).
-QString dateField(const db::Value &v)
-{
-    if (v.isNull())
-        return Vazio(10);
-    return TamString(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
-}
-
 QString textOf(const db::Statement &q, const char *column)
 {
-    return cleanText(q.value(QLatin1String(column)).toString());
+    return q.value(QLatin1String(column)).toString();
 }
 
 // One commitment as the commitments query gives it.
@@ -108,17 +97,15 @@ struct Empenho {
     QVariant pkemp;
     QString empenho, processo, tipoEmpenho, procLicit, elemento, fonte, tipoFor, documento, nome,
         fundef, royalties, institucional, funcional, programatica;
-    db::Value data;
-    Decimal valor;
+    db::Value data, valor;
 };
 
 class EmpWriter
 {
 public:
-    EmpWriter(GenerationContext &ctx, db::Connection &conexao)
-        : m_ctx(ctx), m_conexao(conexao), m_out(ctx),
-          m_periodo(Periodo::fromCodes(ctx.ano, ctx.bim)),
-          m_nome(courtFileName(QStringLiteral("EMP"), ctx.bim, ctx.ano))
+    EmpWriter(CourtFileFrame &out, db::Connection &conexao)
+        : m_out(out), m_ctx(out.run()), m_conexao(conexao),
+          m_periodo(Periodo::fromCodes(m_ctx.ano, m_ctx.bim))
     {
     }
 
@@ -131,33 +118,23 @@ private:
     }
     QVariantList year() const { return {m_periodo.year()}; }
 
-    void write(const QString &record)
-    {
-        m_out.writeRecord(record);
-        ++m_ctx.SeqRegistro;
-        m_ctx.processEvents();
-    }
-    void step() { m_ctx.step(m_p1, m_p1Max); }
     void log(const QString &reg, const QString &tabela, const QString &campo, int erro)
     {
-        Log_erro(m_ctx, m_nome, reg, m_ctx.SeqRegistro, tabela, campo, erro);
+        m_out.log(reg, tabela, campo, erro);
     }
 
     QList<Empenho> readEmpenhos();
-    QString empenhoRecord(const Empenho &e);
-    QString paymentRecord(const db::Statement &q);
-    QString annulmentRecord(const db::Statement &q);
-    QString annulledPaymentRecord(const db::Statement &q);
+    CourtRecord empenhoRecord(const Empenho &e);
+    CourtRecord paymentRecord(const db::Statement &q);
+    CourtRecord annulmentRecord(const db::Statement &q);
+    CourtRecord annulledPaymentRecord(const db::Statement &q);
     void writeRows(db::Statement &q, const QVariantList &params,
-                   QString (EmpWriter::*record)(const db::Statement &));
+                   CourtRecord (EmpWriter::*record)(const db::Statement &));
 
-    GenerationContext &m_ctx;
+    CourtFileFrame &m_out;
+    const GenerationContext &m_ctx;
     db::Connection &m_conexao;
-    OutputFile m_out;
     Periodo m_periodo;
-    QString m_nome;
-    int m_p1 = 0;
-    int m_p1Max = 1;
 };
 
 QList<Empenho> EmpWriter::readEmpenhos()
@@ -217,7 +194,7 @@ QList<Empenho> EmpWriter::readEmpenhos()
         e.documento = textOf(q, "N_DOCUMENTO");
         e.nome = textOf(q, "NOME_CREDOR");
         e.data = q.value(QStringLiteral("DATA_EMP"));
-        e.valor = q.value(QStringLiteral("VALOR_EMP")).toDecimal();
+        e.valor = q.value(QStringLiteral("VALOR_EMP"));
         e.fundef = textOf(q, "FUNDEF");
         e.royalties = textOf(q, "ROYALTIES");
         e.institucional = textOf(q, "CLASS_INSTITUCIONAL");
@@ -228,7 +205,7 @@ QList<Empenho> EmpWriter::readEmpenhos()
     return list;
 }
 
-QString EmpWriter::empenhoRecord(const Empenho &e)
+CourtRecord EmpWriter::empenhoRecord(const Empenho &e)
 {
     const QString reg = QStringLiteral("1");
     const QString numero = TamString(e.empenho, 12);
@@ -239,7 +216,7 @@ QString EmpWriter::empenhoRecord(const Empenho &e)
         processo = numero;
     }
 
-    QString fonte = TamValor(e.fonte, 3);
+    QString fonte = e.fonte;
     if (e.fonte.trimmed().isEmpty()) {
         log(reg, QStringLiteral("FICHA DE DESPESA"),
             QStringLiteral("FONTE DE RECURSO DA FICHA DO EMPENHO: ") + e.empenho, 1);
@@ -258,16 +235,27 @@ QString EmpWriter::empenhoRecord(const Empenho &e)
             log(reg, documento, QStringLiteral(" CPF"), 7);
     }
 
-    return QStringLiteral("1") + m_ctx.bim + m_ctx.ano + numero + Vazio(1) +
-           TamString(processo, 20) + TamString(e.tipoEmpenho, 1) + TamString(e.procLicit, 30) +
-           TamString(e.elemento, 6) + fonte + TamString(e.tipoFor, 1) + TamString(documento, 14) +
-           TamString(e.nome, 50) + dateField(e.data) + amountField(e.valor) +
-           TamString(e.fundef, 2) + TamString(e.royalties, 2) + TamString(e.institucional, 20) +
-           TamString(e.funcional, 20) + TamString(e.programatica, 50) + Vazio(7) +
-           sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'1');
+    r.set(QStringLiteral("EMPENHO"), e.empenho)
+        .set(QStringLiteral("PROCESSO"), processo)
+        .set(QStringLiteral("TIPOEMPENHO"), e.tipoEmpenho)
+        .set(QStringLiteral("PROC_LICIT"), e.procLicit)
+        .set(QStringLiteral("ELEMENTO_DESPESA"), e.elemento)
+        .set(QStringLiteral("FONTE_REC"), fonte)
+        .set(QStringLiteral("TIPOFOR"), e.tipoFor)
+        .set(QStringLiteral("N_DOCUMENTO"), documento)
+        .set(QStringLiteral("NOME_CREDOR"), e.nome)
+        .set(QStringLiteral("DATA_EMP"), e.data)
+        .set(QStringLiteral("VALOR_EMP"), e.valor)
+        .set(QStringLiteral("FUNDEF"), e.fundef)
+        .set(QStringLiteral("ROYALTIES"), e.royalties)
+        .set(QStringLiteral("CLASS_INSTITUCIONAL"), e.institucional)
+        .set(QStringLiteral("CLASS_FUNCIONAL"), e.funcional)
+        .set(QStringLiteral("CLASS_PROGRAMATICA"), e.programatica);
+    return r;
 }
 
-QString EmpWriter::paymentRecord(const db::Statement &q)
+CourtRecord EmpWriter::paymentRecord(const db::Statement &q)
 {
     const QString reg = QStringLiteral("2");
     const QString empenho = textOf(q, "EMPENHO");
@@ -283,60 +271,35 @@ QString EmpWriter::paymentRecord(const db::Statement &q)
         log(reg, QStringLiteral("DESFOR"),
             QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO N.º ") + TamString(empenho, 12), 1);
 
-    return QStringLiteral("2") + m_ctx.bim + m_ctx.ano + TamString(empenho, 12) +
-           TamString(numero, 30) + Vazio(1) + dateField(data) +
-           TamString(textOf(q, "SERIENOTAFISCAL"), 12) + TamString(textOf(q, "NOTAFISCAL"), 12) +
-           dateField(q.value(QStringLiteral("DATANOTAFISCAL"))) +
-           TamString(textOf(q, "CODIGOVALIDACAONOTA"), 50) +
-           amountField(q.value(QStringLiteral("VALOR")).toDecimal()) + TamString(documento, 14) +
-           TamString(textOf(q, "CONTA_CORRENTE"), 50) + Vazio(48) +
-           sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'2');
+    r.fill(q).set(QStringLiteral("DOCUMENTO"), documento);
+    return r;
 }
 
-QString EmpWriter::annulmentRecord(const db::Statement &q)
+CourtRecord EmpWriter::annulmentRecord(const db::Statement &q)
 {
-    return QStringLiteral("3") + m_ctx.bim + m_ctx.ano +
-           TamString(textOf(q, "EMPENHO_ANULACAO"), 12) +
-           TamString(textOf(q, "NOTA_ANULACAO"), 12) + Vazio(1) +
-           amountField(q.value(QStringLiteral("VALOR_ANULACAO")).toDecimal()) +
-           TamString(textOf(q, "MOTIVO_ANULACAO"), 50) +
-           dateField(q.value(QStringLiteral("DATA_ANULACAO"))) + Vazio(164) +
-           sequenceField(m_ctx.SeqRegistro);
+    return m_out.record(u'3').fill(q);
 }
 
-QString EmpWriter::annulledPaymentRecord(const db::Statement &q)
+CourtRecord EmpWriter::annulledPaymentRecord(const db::Statement &q)
 {
-    return QStringLiteral("4") + m_ctx.bim + m_ctx.ano +
-           TamString(textOf(q, "NUMEROOBCHEQUE"), 30) + TamString(textOf(q, "notaanula"), 12) +
-           Vazio(1) + amountField(q.value(QStringLiteral("VALORANULA")).toDecimal()) +
-           dateField(q.value(QStringLiteral("DATAANULA"))) +
-           TamString(textOf(q, "NUMEROEMPENHO"), 12) + Vazio(184) +
-           sequenceField(m_ctx.SeqRegistro);
+    return m_out.record(u'4').fill(q);
 }
 
 void EmpWriter::writeRows(db::Statement &q, const QVariantList &params,
-                          QString (EmpWriter::*record)(const db::Statement &))
+                          CourtRecord (EmpWriter::*record)(const db::Statement &))
 {
     q.execute(params);
     while (q.next())
-        write((this->*record)(q));
+        m_out.write((this->*record)(q));
 }
 
 void EmpWriter::run()
 {
     const SelectionFilter &f = m_ctx.filtro;
 
-    m_ctx.error = 0;
-    m_ctx.SeqRegistro = 1;
-    if (m_ctx.interaction)
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-    m_out.CRIAR_ARQ(m_nome);
-
     const QList<Empenho> empenhos = readEmpenhos();
-    m_p1Max = static_cast<int>(empenhos.size()) + 2;
-
-    write(headerRecord(m_ctx, QStringLiteral("0EMPENHO"), 130));
-    step();
+    m_out.begin(int(empenhos.size()));
 
     // Per commitment: payments, annulments, annulled payments. The filter's
     // value and the period come after the commitment key in the first and
@@ -386,7 +349,7 @@ void EmpWriter::run()
     db::Statement estornos(m_conexao, estornosSql);
 
     for (const Empenho &e : empenhos) {
-        write(empenhoRecord(e));
+        m_out.write(empenhoRecord(e));
 
         QVariantList p;
         for (int i = 0; i < 4; ++i)
@@ -410,7 +373,7 @@ void EmpWriter::run()
         p << e.pkemp;
         writeRows(estornos, p, &EmpWriter::annulledPaymentRecord);
 
-        step();
+        m_out.step();
     }
 
     // Commitments of earlier months of the year: what the bimester paid,
@@ -475,17 +438,124 @@ void EmpWriter::run()
         db::Statement q(m_conexao, sql);
         writeRows(q, p, &EmpWriter::annulledPaymentRecord);
     }
-
-    m_out.writeRecord(trailerRecord(m_ctx.SeqRegistro, 269));
-    step();
-    m_out.FECHA_ARQ();
 }
 
 } // namespace
 
-void TXTEMPBBAA(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &empbbaaLayout()
 {
-    EmpWriter(ctx, conexao).run();
+    using namespace layout;
+    const QString bim = QStringLiteral("bim"), ano = QStringLiteral("ano");
+    // Every amount of this file is taken at 18 significant digits.
+    const int p = 18;
+    static const FileLayout declared{
+        QStringLiteral("EMP"),
+        QStringLiteral("EMPBBAA - Anexo 14: empenhos, pagamentos e anulações"),
+        {
+            header(QStringLiteral("0EMPENHO"), 130),
+            record(
+                QStringLiteral("1"), QStringLiteral("Empenho"),
+                {
+                    fixed(1, QStringLiteral("1")),
+                    run(2, 2, bim, QStringLiteral("bimestre")),
+                    run(4, 4, ano, QStringLiteral("exercício")),
+                    code(8, 12, QStringLiteral("EMPENHO"), QStringLiteral("número do empenho")),
+                    blanks(20, 1),
+                    code(21, 20, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                    code(41, 1, QStringLiteral("TIPOEMPENHO"),
+                         QStringLiteral("tipo: O ordinário, E estimativo, G global")),
+                    code(42, 30, QStringLiteral("PROC_LICIT"),
+                         QStringLiteral("processo licitatório")),
+                    code(72, 6, QStringLiteral("ELEMENTO_DESPESA"),
+                         QStringLiteral("elemento de despesa")),
+                    number(78, 3, QStringLiteral("FONTE_REC"), QStringLiteral("fonte de recurso")),
+                    code(81, 1, QStringLiteral("TIPOFOR"),
+                         QStringLiteral("credor: 0 pessoa jurídica, 1 física, 3 outro")),
+                    withoutSeparators(code(82, 14, QStringLiteral("N_DOCUMENTO"),
+                                           QStringLiteral("documento do credor"))),
+                    text(96, 50, QStringLiteral("NOME_CREDOR"), QStringLiteral("nome do credor")),
+                    date(146, QStringLiteral("DATA_EMP"), QStringLiteral("data do empenho")),
+                    amount(156, QStringLiteral("VALOR_EMP"), QStringLiteral("valor do empenho"), p),
+                    code(170, 2, QStringLiteral("FUNDEF"), QStringLiteral("FUNDEF: 60, 40 ou 00")),
+                    code(172, 2, QStringLiteral("ROYALTIES"), QStringLiteral("royalties")),
+                    code(174, 20, QStringLiteral("CLASS_INSTITUCIONAL"),
+                         QStringLiteral("classificação institucional")),
+                    code(194, 20, QStringLiteral("CLASS_FUNCIONAL"),
+                         QStringLiteral("classificação funcional")),
+                    code(214, 50, QStringLiteral("CLASS_PROGRAMATICA"),
+                         QStringLiteral("classificação programática")),
+                    blanks(264, 7),
+                    sequence(271),
+                }),
+            record(
+                QStringLiteral("2"), QStringLiteral("Pagamento"),
+                {
+                    fixed(1, QStringLiteral("2")),
+                    run(2, 2, bim, QStringLiteral("bimestre")),
+                    run(4, 4, ano, QStringLiteral("exercício")),
+                    code(8, 12, QStringLiteral("EMPENHO"), QStringLiteral("número do empenho")),
+                    code(20, 30, QStringLiteral("NUMEROOBCHEQUE"),
+                         QStringLiteral("ordem bancária ou cheque")),
+                    blanks(50, 1),
+                    date(51, QStringLiteral("DATAPAGAMENTO"), QStringLiteral("data do pagamento")),
+                    code(61, 12, QStringLiteral("SERIENOTAFISCAL"),
+                         QStringLiteral("série da nota fiscal")),
+                    code(73, 12, QStringLiteral("NOTAFISCAL"), QStringLiteral("nota fiscal")),
+                    date(85, QStringLiteral("DATANOTAFISCAL"),
+                         QStringLiteral("data da nota fiscal")),
+                    code(95, 50, QStringLiteral("CODIGOVALIDACAONOTA"),
+                         QStringLiteral("chave da nota fiscal")),
+                    amount(145, QStringLiteral("VALOR"), QStringLiteral("valor pago"), p),
+                    withoutSeparators(code(159, 14, QStringLiteral("DOCUMENTO"),
+                                           QStringLiteral("documento do credor"))),
+                    code(173, 50, QStringLiteral("CONTA_CORRENTE"),
+                         QStringLiteral("conta bancária")),
+                    blanks(223, 48),
+                    sequence(271),
+                }),
+            record(
+                QStringLiteral("3"), QStringLiteral("Anulação de empenho"),
+                {
+                    fixed(1, QStringLiteral("3")),
+                    run(2, 2, bim, QStringLiteral("bimestre")),
+                    run(4, 4, ano, QStringLiteral("exercício")),
+                    code(8, 12, QStringLiteral("EMPENHO_ANULACAO"),
+                         QStringLiteral("empenho anulado")),
+                    code(20, 12, QStringLiteral("NOTA_ANULACAO"),
+                         QStringLiteral("nota de anulação")),
+                    blanks(32, 1),
+                    amount(33, QStringLiteral("VALOR_ANULACAO"),
+                           QStringLiteral("valor anulado (negativo)"), p),
+                    text(47, 50, QStringLiteral("MOTIVO_ANULACAO"), QStringLiteral("motivo")),
+                    date(97, QStringLiteral("DATA_ANULACAO"), QStringLiteral("data da anulação")),
+                    blanks(107, 164),
+                    sequence(271),
+                }),
+            record(QStringLiteral("4"), QStringLiteral("Anulação de pagamento"),
+                   {
+                       fixed(1, QStringLiteral("4")),
+                       run(2, 2, bim, QStringLiteral("bimestre")),
+                       run(4, 4, ano, QStringLiteral("exercício")),
+                       code(8, 30, QStringLiteral("NUMEROOBCHEQUE"),
+                            QStringLiteral("ordem bancária ou cheque")),
+                       code(38, 12, QStringLiteral("notaanula"), QStringLiteral("nota fiscal")),
+                       blanks(50, 1),
+                       amount(51, QStringLiteral("VALORANULA"),
+                              QStringLiteral("valor anulado (negativo)"), p),
+                       date(65, QStringLiteral("DATAANULA"), QStringLiteral("data da anulação")),
+                       code(75, 12, QStringLiteral("NUMEROEMPENHO"),
+                            QStringLiteral("número do empenho")),
+                       blanks(87, 184),
+                       sequence(271),
+                   }),
+            trailer(269),
+        }};
+    return declared;
+}
+
+void TXTEMPBBAA(CourtFileFrame &out, db::Connection &conexao)
+{
+    EmpWriter(out, conexao).run();
 }
 
 } // namespace quorv8

@@ -6,14 +6,10 @@
 // biddings and contracts belong to the whole municipality.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
-#include "core/generation/error_log.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QList>
 
@@ -23,16 +19,9 @@ namespace quorv8
 namespace
 {
 
-QString dateField(const db::Value &v)
-{
-    if (v.isNull())
-        return Vazio(10);
-    return TamString(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
-}
-
 QString textOf(const db::Statement &q, const char *column)
 {
-    return cleanText(q.value(QLatin1String(column)).toString());
+    return q.value(QLatin1String(column)).toString();
 }
 
 bool isBlank(const QString &s)
@@ -40,7 +29,6 @@ bool isBlank(const QString &s)
     return s.trimmed().isEmpty();
 }
 
-// Documents are written without ".", "-" and "/".
 QString withoutSeparators(QString document)
 {
     document.remove(u'.');
@@ -58,13 +46,12 @@ QString documentType(const db::Value &v)
         return QStringLiteral("0");
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
-    return ok ? QString::number(n) : cleanText(text);
+    return ok ? QString::number(n) : text;
 }
 
 struct Processo {
     QString processo, numLicitacao, objeto, modalidade, fundamento;
-    db::Value emissao, publicacao;
-    Decimal valor;
+    db::Value emissao, publicacao, valor;
 };
 
 struct Participante {
@@ -73,9 +60,8 @@ struct Participante {
 };
 
 struct Contrato {
-    QString documento, processo, contratoText;
-    db::Value contrato, inicio, fim, assinatura, publicacao;
-    Decimal valor;
+    QString documento, processo;
+    db::Value contrato, inicio, fim, assinatura, publicacao, valor;
 };
 
 const char kModalidadeCase[] =
@@ -94,10 +80,9 @@ const char kFundamentoCase[] =
 class LicWriter
 {
 public:
-    LicWriter(GenerationContext &ctx, db::Connection &conexao)
-        : m_ctx(ctx), m_conexao(conexao), m_out(ctx),
-          m_periodo(Periodo::fromCodes(ctx.ano, ctx.bim)),
-          m_nome(courtFileName(QStringLiteral("LIC"), ctx.bim, ctx.ano))
+    LicWriter(CourtFileFrame &out, db::Connection &conexao)
+        : m_out(out), m_conexao(conexao),
+          m_periodo(Periodo::fromCodes(out.run().ano, out.run().bim))
     {
     }
 
@@ -109,32 +94,21 @@ private:
         return {m_periodo.firstMonth().toInt(), m_periodo.lastMonth().toInt(), m_periodo.year()};
     }
 
-    void write(const QString &record)
-    {
-        m_out.writeRecord(record);
-        ++m_ctx.SeqRegistro;
-        m_ctx.processEvents();
-    }
-    void step() { m_ctx.step(m_p1, m_p1Max); }
     void log(const QString &reg, const QString &tabela, const QString &campo)
     {
-        Log_erro(m_ctx, m_nome, reg, m_ctx.SeqRegistro, tabela, campo, 1);
+        m_out.log(reg, tabela, campo, 1);
     }
 
     QList<Processo> readProcessos();
     QList<Contrato> readContratos();
-    QString processoRecord(const Processo &p);
+    CourtRecord processoRecord(const Processo &p);
     void writeParticipantes(const Processo &p, db::Statement &participantes, db::Statement &itens);
-    QString contratoRecord(const Contrato &c);
-    QString aditivoRecord(const db::Statement &q);
+    CourtRecord contratoRecord(const Contrato &c);
+    CourtRecord aditivoRecord(const db::Statement &q);
 
-    GenerationContext &m_ctx;
+    CourtFileFrame &m_out;
     db::Connection &m_conexao;
-    OutputFile m_out;
     Periodo m_periodo;
-    QString m_nome;
-    int m_p1 = 0;
-    int m_p1Max = 1;
 };
 
 QList<Processo> LicWriter::readProcessos()
@@ -158,13 +132,13 @@ QList<Processo> LicWriter::readProcessos()
         p.fundamento = textOf(q, "FUNDAMENTO");
         p.emissao = q.value(QStringLiteral("DATA_EMISSAO"));
         p.publicacao = q.value(QStringLiteral("DATA_PUBLICACAO"));
-        p.valor = q.value(QStringLiteral("ValorDaLicitacao")).toDecimal();
+        p.valor = q.value(QStringLiteral("ValorDaLicitacao"));
         list.append(p);
     }
     return list;
 }
 
-QString LicWriter::processoRecord(const Processo &p)
+CourtRecord LicWriter::processoRecord(const Processo &p)
 {
     const QString reg = QStringLiteral("1");
     const QString tabela = QStringLiteral("CADLIC");
@@ -175,11 +149,16 @@ QString LicWriter::processoRecord(const Processo &p)
     if (p.publicacao.isNull())
         log(reg, tabela, QStringLiteral("DATA DE PUBLICAÇÃO"));
 
-    return QStringLiteral("1") + m_ctx.bim + m_ctx.ano + TamString(p.processo, 30) + Vazio(1) +
-           TamString(p.numLicitacao, 30) + TamString(p.objeto.left(145), 150) +
-           TamString(p.modalidade, 2) + TamString(p.fundamento, 2) + dateField(p.emissao) +
-           dateField(p.publicacao) + Vazio(11) + amountField(p.valor) + Vazio(13) +
-           sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'1');
+    r.set(QStringLiteral("PROCESSO"), p.processo)
+        .set(QStringLiteral("NUM_LICITACAO"), p.numLicitacao)
+        .set(QStringLiteral("OBJETO"), p.objeto)
+        .set(QStringLiteral("MODALIDADE"), p.modalidade)
+        .set(QStringLiteral("FUNDAMENTO"), p.fundamento)
+        .set(QStringLiteral("DATA_EMISSAO"), p.emissao)
+        .set(QStringLiteral("DATA_PUBLICACAO"), p.publicacao)
+        .set(QStringLiteral("ValorDaLicitacao"), p.valor);
+    return r;
 }
 
 void LicWriter::writeParticipantes(const Processo &p, db::Statement &participantes,
@@ -216,10 +195,13 @@ void LicWriter::writeParticipantes(const Processo &p, db::Statement &participant
         if (isBlank(part.documento))
             log(reg, QStringLiteral("DESFOR"), QStringLiteral("DOCUMENTO"));
 
-        write(QStringLiteral("2") + m_ctx.bim + m_ctx.ano + TamString(part.processo, 30) +
-              Vazio(1) + documentType(part.tipoDoc) + TamString(part.documento, 14) +
-              TamString(part.nome.left(50), 50) + TamString(LicItemList(numeros).left(50), 50) +
-              amountField(total) + Vazio(94) + sequenceField(m_ctx.SeqRegistro));
+        m_out.write(m_out.record(u'2')
+                        .set(QStringLiteral("PROCESSO"), part.processo)
+                        .set(QStringLiteral("TIPO_DOC"), documentType(part.tipoDoc))
+                        .set(QStringLiteral("DOCUMENTO"), part.documento)
+                        .set(QStringLiteral("NOME"), part.nome)
+                        .set(QStringLiteral("ITENS"), LicItemList(numeros))
+                        .set(QStringLiteral("TOTAL"), total));
     }
 }
 
@@ -238,8 +220,7 @@ QList<Contrato> LicWriter::readContratos()
         c.documento = withoutSeparators(textOf(q, "DOCUMENTO"));
         c.processo = textOf(q, "PROCESSO");
         c.contrato = q.value(QStringLiteral("CONTRATO"));
-        c.contratoText = cleanText(c.contrato.toString());
-        c.valor = q.value(QStringLiteral("VALOR")).toDecimal();
+        c.valor = q.value(QStringLiteral("VALOR"));
         c.inicio = q.value(QStringLiteral("DATA_INICIO"));
         c.fim = q.value(QStringLiteral("DATA_FIM"));
         c.assinatura = q.value(QStringLiteral("DATA_ASS"));
@@ -249,7 +230,7 @@ QList<Contrato> LicWriter::readContratos()
     return list;
 }
 
-QString LicWriter::contratoRecord(const Contrato &c)
+CourtRecord LicWriter::contratoRecord(const Contrato &c)
 {
     const QString reg = QStringLiteral("3");
     const QString tabela = QStringLiteral("CONTRATOS");
@@ -266,13 +247,19 @@ QString LicWriter::contratoRecord(const Contrato &c)
     if (c.publicacao.isNull())
         log(reg, tabela, QStringLiteral("DATA DE PUBLICACAO"));
 
-    return QStringLiteral("3") + m_ctx.bim + m_ctx.ano + TamString(c.documento, 14) +
-           TamString(c.processo, 30) + Vazio(1) + TamString(c.contratoText, 30) +
-           amountField(c.valor) + dateField(c.inicio) + dateField(c.fim) + dateField(c.assinatura) +
-           dateField(c.publicacao) + Vazio(145) + sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'3');
+    r.set(QStringLiteral("DOCUMENTO"), c.documento)
+        .set(QStringLiteral("PROCESSO"), c.processo)
+        .set(QStringLiteral("CONTRATO"), c.contrato)
+        .set(QStringLiteral("VALOR"), c.valor)
+        .set(QStringLiteral("DATA_INICIO"), c.inicio)
+        .set(QStringLiteral("DATA_FIM"), c.fim)
+        .set(QStringLiteral("DATA_ASS"), c.assinatura)
+        .set(QStringLiteral("DATA_PUB"), c.publicacao);
+    return r;
 }
 
-QString LicWriter::aditivoRecord(const db::Statement &q)
+CourtRecord LicWriter::aditivoRecord(const db::Statement &q)
 {
     const QString reg = QStringLiteral("4");
     const QString tabela = QStringLiteral("CONTRATOSADITAMENTO");
@@ -283,27 +270,15 @@ QString LicWriter::aditivoRecord(const db::Statement &q)
     if (fim.isNull())
         log(reg, tabela, QStringLiteral("DATA FINAL"));
 
-    return QStringLiteral("4") + m_ctx.bim + m_ctx.ano + TamString(textOf(q, "CONTRATO"), 30) +
-           Vazio(1) + TamString(textOf(q, "ADITIVO"), 16) +
-           TamString(textOf(q, "OBJETO").left(145), 150) + QStringLiteral("00") +
-           amountField(q.value(QStringLiteral("VALOR")).toDecimal()) + dateField(inicio) +
-           dateField(fim) + dateField(q.value(QStringLiteral("ASSINATURA"))) +
-           dateField(q.value(QStringLiteral("PUBL"))) + Vazio(7) + sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'4');
+    r.fill(q);
+    return r;
 }
 
 void LicWriter::run()
 {
-    m_ctx.error = 0;
-    m_ctx.SeqRegistro = 1;
-    if (m_ctx.interaction)
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-    m_out.CRIAR_ARQ(m_nome);
-
     const QList<Processo> processos = readProcessos();
-    m_p1Max = static_cast<int>(processos.size()) + 2;
-
-    write(headerRecord(m_ctx, QStringLiteral("0LICITACAO"), 100));
-    step();
+    m_out.begin(int(processos.size()));
 
     db::Statement participantes(
         m_conexao, QStringLiteral("SELECT A.NUMPRO AS PROCESSO,P.CODIF, B.CODTIP AS "
@@ -316,9 +291,9 @@ void LicWriter::run()
                                        "ORDER BY A.ITEM ASCENDING "));
 
     for (const Processo &p : processos) {
-        write(processoRecord(p));
+        m_out.write(processoRecord(p));
         writeParticipantes(p, participantes, itens);
-        step();
+        m_out.step();
     }
 
     db::Statement aditivos(
@@ -327,15 +302,11 @@ void LicWriter::run()
                                   "INICIO,A.DATAENCERRAMENTO AS FIM,A.DTLAN AS ASSINATURA,A.DTLAN "
                                   "AS PUBL FROM CONTRATOSADITAMENTO A WHERE CONTRATO = ? "));
     for (const Contrato &c : readContratos()) {
-        write(contratoRecord(c));
+        m_out.write(contratoRecord(c));
         aditivos.execute({c.contrato.variant()});
         while (aditivos.next())
-            write(aditivoRecord(aditivos));
+            m_out.write(aditivoRecord(aditivos));
     }
-
-    m_out.writeRecord(trailerRecord(m_ctx.SeqRegistro, 239));
-    step();
-    m_out.FECHA_ARQ();
 }
 
 } // namespace
@@ -366,9 +337,100 @@ QString LicItemList(const QList<qint64> &items)
     return list;
 }
 
-void TXTLICBBAA(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &licbbaaLayout()
 {
-    LicWriter(ctx, conexao).run();
+    using namespace layout;
+    const QString bim = QStringLiteral("bim"), ano = QStringLiteral("ano");
+    static const FileLayout declared{
+        QStringLiteral("LIC"),
+        QStringLiteral("LICBBAA - Anexo 13: licitações e contratos"),
+        {
+            header(QStringLiteral("0LICITACAO"), 100),
+            record(
+                QStringLiteral("1"), QStringLiteral("Processo licitatório"),
+                {
+                    fixed(1, QStringLiteral("1")),
+                    run(2, 2, bim, QStringLiteral("bimestre")),
+                    run(4, 4, ano, QStringLiteral("exercício")),
+                    code(8, 30, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                    blanks(38, 1),
+                    code(39, 30, QStringLiteral("NUM_LICITACAO"),
+                         QStringLiteral("número da licitação")),
+                    keepFirst(text(69, 150, QStringLiteral("OBJETO"), QStringLiteral("objeto")),
+                              145),
+                    code(219, 2, QStringLiteral("MODALIDADE"), QStringLiteral("modalidade")),
+                    code(221, 2, QStringLiteral("FUNDAMENTO"), QStringLiteral("fundamento legal")),
+                    date(223, QStringLiteral("DATA_EMISSAO"), QStringLiteral("data do ato")),
+                    date(233, QStringLiteral("DATA_PUBLICACAO"),
+                         QStringLiteral("data de publicação")),
+                    blanks(243, 11),
+                    amount(254, QStringLiteral("ValorDaLicitacao"),
+                           QStringLiteral("valor da licitação")),
+                    blanks(268, 13),
+                    sequence(281),
+                }),
+            record(QStringLiteral("2"), QStringLiteral("Participante"),
+                   {
+                       fixed(1, QStringLiteral("2")),
+                       run(2, 2, bim, QStringLiteral("bimestre")),
+                       run(4, 4, ano, QStringLiteral("exercício")),
+                       code(8, 30, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                       blanks(38, 1),
+                       code(39, 1, QStringLiteral("TIPO_DOC"), QStringLiteral("tipo do documento")),
+                       withoutSeparators(code(40, 14, QStringLiteral("DOCUMENTO"),
+                                              QStringLiteral("documento do fornecedor"))),
+                       text(54, 50, QStringLiteral("NOME"), QStringLiteral("nome do fornecedor")),
+                       text(104, 50, QStringLiteral("ITENS"), QStringLiteral("itens vencidos")),
+                       amount(154, QStringLiteral("TOTAL"), QStringLiteral("total dos itens")),
+                       blanks(168, 94),
+                       sequence(262),
+                   }),
+            record(
+                QStringLiteral("3"), QStringLiteral("Contrato"),
+                {
+                    fixed(1, QStringLiteral("3")),
+                    run(2, 2, bim, QStringLiteral("bimestre")),
+                    run(4, 4, ano, QStringLiteral("exercício")),
+                    withoutSeparators(code(8, 14, QStringLiteral("DOCUMENTO"),
+                                           QStringLiteral("documento do contratado"))),
+                    code(22, 30, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                    blanks(52, 1),
+                    code(53, 30, QStringLiteral("CONTRATO"), QStringLiteral("contrato")),
+                    amount(83, QStringLiteral("VALOR"), QStringLiteral("valor do contrato")),
+                    date(97, QStringLiteral("DATA_INICIO"), QStringLiteral("início da vigência")),
+                    date(107, QStringLiteral("DATA_FIM"), QStringLiteral("fim da vigência")),
+                    date(117, QStringLiteral("DATA_ASS"), QStringLiteral("data da assinatura")),
+                    date(127, QStringLiteral("DATA_PUB"), QStringLiteral("data da publicação")),
+                    blanks(137, 145),
+                    sequence(282),
+                }),
+            record(QStringLiteral("4"), QStringLiteral("Aditivo do contrato"),
+                   {
+                       fixed(1, QStringLiteral("4")),
+                       run(2, 2, bim, QStringLiteral("bimestre")),
+                       run(4, 4, ano, QStringLiteral("exercício")),
+                       code(8, 30, QStringLiteral("CONTRATO"), QStringLiteral("contrato")),
+                       blanks(38, 1),
+                       code(39, 16, QStringLiteral("ADITIVO"), QStringLiteral("termo aditivo")),
+                       keepFirst(text(55, 150, QStringLiteral("OBJETO"), QStringLiteral("objeto")),
+                                 145),
+                       fixed(205, QStringLiteral("00")),
+                       amount(207, QStringLiteral("VALOR"), QStringLiteral("valor do aditivo")),
+                       date(221, QStringLiteral("INICIO"), QStringLiteral("início")),
+                       date(231, QStringLiteral("FIM"), QStringLiteral("fim")),
+                       date(241, QStringLiteral("ASSINATURA"), QStringLiteral("assinatura")),
+                       date(251, QStringLiteral("PUBL"), QStringLiteral("publicação")),
+                       blanks(261, 7),
+                       sequence(268),
+                   }),
+            trailer(239),
+        }};
+    return declared;
+}
+
+void TXTLICBBAA(CourtFileFrame &out, db::Connection &conexao)
+{
+    LicWriter(out, conexao).run();
 }
 
 } // namespace quorv8

@@ -6,14 +6,11 @@
 // in code order, so the same data always gives the same file.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/selection_filter.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <stdexcept>
 #include <vector>
@@ -41,13 +38,6 @@ std::vector<Row> readRows(db::Connection &conexao, const QString &sql, const QVa
     return rows;
 }
 
-// An integer with at least `width` digits, zeros on the left.
-QString digits(qint64 n, int width)
-{
-    const QString text = QString::number(n < 0 ? -n : n).rightJustified(width, u'0');
-    return n < 0 ? u'-' + text : text;
-}
-
 // A column the court wants as a number although it is kept as text (city
 // code, fund source, registration number). Empty is zero; anything else
 // that is not a whole number stops the file, naming the row.
@@ -72,50 +62,124 @@ qint64 readNumber(const db::Value &v, const char *column, const char *what, qint
     return n;
 }
 
-QString text(const db::Value &v, int width)
+// The row's columns, in the query's order, into the record's fields of
+// the same names.
+CourtRecord fromRow(CourtRecord r, const Row &row, std::initializer_list<const char *> names)
 {
-    return TamString(cleanText(v.toString()), width);
-}
-
-QString amount(const db::Value &v)
-{
-    return amountField(v.toDecimal());
-}
-
-QString date(const db::Value &v)
-{
-    return v.isNull() ? Vazio(10) : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-class Progress
-{
-public:
-    explicit Progress(GenerationContext &ctx) : m_ctx(ctx) {}
-    void start(size_t rows)
-    {
-        m_value = 0;
-        m_max = static_cast<int>(rows) + 2;
-        if (m_ctx.interaction)
-            m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, m_max);
+    size_t i = 0;
+    for (const char *name : names) {
+        if (*name)
+            r.set(QString::fromLatin1(name), row[i]);
+        ++i;
     }
-    void step()
-    {
-        if (!m_ctx.interaction)
-            return;
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, qMin(++m_value, m_max), m_max);
-        m_ctx.interaction->processEvents();
-    }
-
-private:
-    GenerationContext &m_ctx;
-    int m_value = 0;
-    int m_max = 1;
-};
+    return r;
+}
 
 } // namespace
 
-void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &obrasLayout()
 {
+    using namespace layout;
+    static const FileLayout declared{
+        QStringLiteral("OBRAS"),
+        QStringLiteral("OBRAS - Anexo 23: obras, contratos, acompanhamentos e aditivos"),
+        {
+            header(QStringLiteral("0OBRAS"), 10),
+            record(
+                QStringLiteral("1"), QStringLiteral("Obra"),
+                {
+                    fixed(1, QStringLiteral("1")),
+                    digits(2, 6, QStringLiteral("IDOBRA"), QStringLiteral("identificador da obra")),
+                    text(8, 150, QStringLiteral("OBRA"), QStringLiteral("descrição")),
+                    text(158, 50, QStringLiteral("OBJETIVO"), QStringLiteral("objetivo")),
+                    text(208, 50, QStringLiteral("LOCALIZACAO"), QStringLiteral("localização")),
+                    digits(258, 6, QStringLiteral("IDCIDADE"), QStringLiteral("código da cidade")),
+                    digits(264, 3, QStringLiteral("FONTE1"), QStringLiteral("primeira fonte")),
+                    amount(267, QStringLiteral("VLR_FONTE1"),
+                           QStringLiteral("valor da primeira fonte")),
+                    digits(281, 3, QStringLiteral("FONTE2"), QStringLiteral("segunda fonte")),
+                    amount(284, QStringLiteral("VLR_FONTE2"),
+                           QStringLiteral("valor da segunda fonte")),
+                    digits(298, 3, QStringLiteral("FONTE3"), QStringLiteral("terceira fonte")),
+                    amount(301, QStringLiteral("VLR_FONTE3"),
+                           QStringLiteral("valor da terceira fonte")),
+                    amount(315, QStringLiteral("VLRORCAMENTO"), QStringLiteral("orçamento base")),
+                    text(329, 255, QStringLiteral("PROJETOEXISTENTE"),
+                         QStringLiteral("projetos existentes")),
+                    text(584, 100, QStringLiteral("OBS"), QStringLiteral("observações")),
+                }),
+            record(
+                QStringLiteral("2"), QStringLiteral("Contrato (serviço)"),
+                {
+                    fixed(1, QStringLiteral("2")),
+                    digits(2, 4, QStringLiteral("IDSERVICO"),
+                           QStringLiteral("identificador do serviço")),
+                    digits(6, 6, QStringLiteral("IDOBRA"), QStringLiteral("identificador da obra")),
+                    text(12, 255, QStringLiteral("SERVICO"),
+                         QStringLiteral("descrição do serviço")),
+                    code(267, 10, QStringLiteral("PROCESSOLICITATORIO"),
+                         QStringLiteral("processo licitatório")),
+                    text(277, 50, QStringLiteral("EMPRESA"), QStringLiteral("contratada")),
+                    digits(327, 14, QStringLiteral("CNPJ"), QStringLiteral("CNPJ da contratada")),
+                    code(341, 50, QStringLiteral("NCONTRATO"),
+                         QStringLiteral("número do contrato")),
+                    amount(391, QStringLiteral("VALORCONTRATO"),
+                           QStringLiteral("valor do contrato")),
+                    amount(405, QStringLiteral("EXECUTADOEXERCICIO"),
+                           QStringLiteral("executado no exercício")),
+                    amount(419, QStringLiteral("AEXECUTAR"), QStringLiteral("a executar")),
+                    date(433, QStringLiteral("INICIOCONTRATO"),
+                         QStringLiteral("início do contrato")),
+                    date(443, QStringLiteral("FIMCONTRATO"), QStringLiteral("fim do contrato")),
+                    code(453, 50, QStringLiteral("ART"),
+                         QStringLiteral("anotação de responsabilidade técnica")),
+                    amount(503, QStringLiteral("ISS"), QStringLiteral("ISS")),
+                    code(517, 10, QStringLiteral("CMA"), QStringLiteral("número do CMA")),
+                    amount(527, QStringLiteral("INSS"), QStringLiteral("INSS")),
+                    text(541, 255, QStringLiteral("FISCALCONTRATO"),
+                         QStringLiteral("fiscal do contrato")),
+                }),
+            record(
+                QStringLiteral("3"), QStringLiteral("Acompanhamento"),
+                {
+                    fixed(1, QStringLiteral("3")),
+                    digits(2, 4, QStringLiteral("IDACOMPANHAMENTO"),
+                           QStringLiteral("identificador do acompanhamento")),
+                    digits(6, 4, QStringLiteral("IDSERVICO"),
+                           QStringLiteral("identificador do serviço")),
+                    date(10, QStringLiteral("DATAEVENTO"), QStringLiteral("data do evento")),
+                    text(20, 255, QStringLiteral("RESPONSAVEIS"), QStringLiteral("responsáveis")),
+                    code(275, 1, QStringLiteral("SITOBRA"), QStringLiteral("situação (1 a 7)")),
+                    text(276, 255, QStringLiteral("JUSTIFICATIVA"),
+                         QStringLiteral("justificativa")),
+                }),
+            record(
+                QStringLiteral("4"), QStringLiteral("Aditivo"),
+                {
+                    fixed(1, QStringLiteral("4")),
+                    digits(2, 4, QStringLiteral("IDADITIVO"),
+                           QStringLiteral("identificador do aditivo")),
+                    digits(6, 4, QStringLiteral("IDSERVICO"),
+                           QStringLiteral("identificador do serviço")),
+                    code(10, 10, QStringLiteral("NUMEROADITIVO"),
+                         QStringLiteral("número do aditivo")),
+                    date(20, QStringLiteral("DATAADITIVO"), QStringLiteral("data do aditivo")),
+                    text(30, 100, QStringLiteral("PRAZO"), QStringLiteral("prazo")),
+                    text(130, 100, QStringLiteral("PRAZOADITADO"), QStringLiteral("prazo aditado")),
+                    amount(230, QStringLiteral("VALOR"), QStringLiteral("valor")),
+                    amount(244, QStringLiteral("VALORADITADO"), QStringLiteral("valor aditado")),
+                    code(258, 50, QStringLiteral("ART"),
+                         QStringLiteral("anotação de responsabilidade técnica")),
+                    text(308, 255, QStringLiteral("MOTIVO"), QStringLiteral("motivo")),
+                }),
+            trailer(149),
+        }};
+    return declared;
+}
+
+void TXTOBRA(CourtFileFrame &out, db::Connection &conexao)
+{
+    const GenerationContext &ctx = out.run();
     const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
     if (!periodo.isValid())
         throw std::runtime_error(QStringLiteral("OBRAS: bimestre %1 de %2 inválido.")
@@ -128,15 +192,6 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
     const QVariantList datas{periodo.firstMonth().toInt(), periodo.lastMonth().toInt(),
                              periodo.year()};
 
-    ctx.error = 0;
-    ctx.SeqRegistro = 1;
-    Progress progress(ctx);
-    if (ctx.interaction)
-        ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-
-    OutputFile out(ctx);
-    out.CRIAR_ARQ(QStringLiteral("OBRAS"));
-
     auto query = [&](QString sql, QVariantList params, QChar alias, const char *order) {
         filtro.appendTo(sql, params, alias);
         sql += QLatin1String(order);
@@ -144,9 +199,8 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
     };
     auto write = [&](const std::vector<Row> &rows, auto &&record) {
         for (const Row &r : rows) {
-            out.writeRecord(record(r));
-            ++ctx.SeqRegistro;
-            progress.step();
+            out.write(record(r));
+            out.step();
         }
     };
 
@@ -158,18 +212,20 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
                              "a.projetoexistente, a.obs from quorv_obra a where a.ano = ? "
                              "and a.mes in (?, ?) "),
               referencia, u'A', "order by a.codigo");
-    progress.start(obras.size());
-    out.writeRecord(headerRecord(ctx, QStringLiteral("0OBRAS"), 10));
-    progress.step();
-    ++ctx.SeqRegistro;
-    write(obras, [](const Row &r) {
+    out.begin(int(obras.size()));
+    write(obras, [&](const Row &r) {
         const qint64 id = r[0].toInt();
-        return QStringLiteral("1") + digits(id, 6) + text(r[1], 150) + text(r[2], 50) +
-               text(r[3], 50) + digits(readNumber(r[4], "CODCIDADE", "código da cidade", id), 6) +
-               digits(readNumber(r[5], "FONTE1", "fonte de recurso", id), 3) + amount(r[6]) +
-               digits(readNumber(r[7], "FONTE2", "fonte de recurso", id), 3) + amount(r[8]) +
-               digits(readNumber(r[9], "FONTE3", "fonte de recurso", id), 3) + amount(r[10]) +
-               amount(r[11]) + text(r[12], 255) + text(r[13], 100);
+        return fromRow(out.record(u'1'), r,
+                       {"IDOBRA", "OBRA", "OBJETIVO", "LOCALIZACAO", "", "", "VLR_FONTE1", "",
+                        "VLR_FONTE2", "", "VLR_FONTE3", "VLRORCAMENTO", "PROJETOEXISTENTE", "OBS"})
+            .setInteger(QStringLiteral("IDCIDADE"),
+                        readNumber(r[4], "CODCIDADE", "código da cidade", id))
+            .setInteger(QStringLiteral("FONTE1"),
+                        readNumber(r[5], "FONTE1", "fonte de recurso", id))
+            .setInteger(QStringLiteral("FONTE2"),
+                        readNumber(r[7], "FONTE2", "fonte de recurso", id))
+            .setInteger(QStringLiteral("FONTE3"),
+                        readNumber(r[9], "FONTE3", "fonte de recurso", id));
     });
 
     // Contracts (services).
@@ -182,14 +238,15 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
                        "INNER JOIN QUORV_OBRA B ON B.CODIGO = A.CODOBRA "
                        "where a.ano = ? and a.mes in (?, ?) "),
         referencia, u'B', "order by a.codigo");
-    progress.start(contratos.size());
-    write(contratos, [](const Row &r) {
+    out.addSteps(int(contratos.size()));
+    write(contratos, [&](const Row &r) {
         const qint64 id = r[0].toInt();
-        return QStringLiteral("2") + digits(id, 4) + digits(r[1].toInt(), 6) + text(r[2], 255) +
-               text(r[3], 10) + text(r[4], 50) +
-               digits(readNumber(r[5], "CNPJ", "CNPJ da empresa", id), 14) + text(r[6], 50) +
-               amount(r[7]) + amount(r[8]) + amount(r[9]) + date(r[10]) + date(r[11]) +
-               text(r[12], 50) + amount(r[13]) + text(r[14], 10) + amount(r[15]) + text(r[16], 255);
+        return fromRow(out.record(u'2'), r,
+                       {"IDSERVICO", "IDOBRA", "SERVICO", "PROCESSOLICITATORIO", "EMPRESA", "",
+                        "NCONTRATO", "VALORCONTRATO", "EXECUTADOEXERCICIO", "AEXECUTAR",
+                        "INICIOCONTRATO", "FIMCONTRATO", "ART", "ISS", "CMA", "INSS",
+                        "FISCALCONTRATO"})
+            .setInteger(QStringLiteral("CNPJ"), readNumber(r[5], "CNPJ", "CNPJ da empresa", id));
     });
 
     // Follow-up events.
@@ -202,10 +259,11 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
                              "where extract(month from a.dataevento) in (?, ?) "
                              "and extract(year from a.dataevento) = ? "),
               datas, u'C', "order by a.codigo");
-    progress.start(acompanhamentos.size());
-    write(acompanhamentos, [](const Row &r) {
-        return QStringLiteral("3") + digits(r[0].toInt(), 4) + digits(r[1].toInt(), 4) +
-               date(r[2]) + text(r[3], 255) + text(r[4], 1) + text(r[5], 255);
+    out.addSteps(int(acompanhamentos.size()));
+    write(acompanhamentos, [&](const Row &r) {
+        return fromRow(out.record(u'3'), r,
+                       {"IDACOMPANHAMENTO", "IDSERVICO", "DATAEVENTO", "RESPONSAVEIS", "SITOBRA",
+                        "JUSTIFICATIVA"});
     });
 
     // Additives.
@@ -218,16 +276,12 @@ void TXTOBRA(GenerationContext &ctx, db::Connection &conexao)
                              "where extract(month from a.dataaditivo) in (?, ?) "
                              "and extract(year from a.dataaditivo) = ? "),
               datas, u'C', "order by a.codigo");
-    progress.start(aditivos.size());
-    write(aditivos, [](const Row &r) {
-        return QStringLiteral("4") + digits(r[0].toInt(), 4) + digits(r[1].toInt(), 4) +
-               text(r[2], 10) + date(r[3]) + text(r[4], 100) + text(r[5], 100) + amount(r[6]) +
-               amount(r[7]) + text(r[8], 50) + text(r[9], 255);
+    out.addSteps(int(aditivos.size()));
+    write(aditivos, [&](const Row &r) {
+        return fromRow(out.record(u'4'), r,
+                       {"IDADITIVO", "IDSERVICO", "NUMEROADITIVO", "DATAADITIVO", "PRAZO",
+                        "PRAZOADITADO", "VALOR", "VALORADITADO", "ART", "MOTIVO"});
     });
-
-    out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    progress.step();
-    out.FECHA_ARQ();
 }
 
 } // namespace quorv8

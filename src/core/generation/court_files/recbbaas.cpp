@@ -5,17 +5,17 @@
 // deduct from (scheme 95) or from revenue sheets coded 97 (scheme 97).
 // Both are single statements, so nothing here runs per row except the
 // look-up in the court's code table.
+//
+// A deduction's forecast belongs to the deduction, not to its postings: a
+// group sums the forecast of each deduction row it holds once, however
+// many postings of the bimester bring that row into the group.
 
 #include "core/data/memtable.h"
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
-#include "core/generation/error_log.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -53,23 +53,53 @@ QHash<QString, QString> courtCodes(const MemTable *table)
 
 } // namespace
 
-void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &recbbaasLayout()
 {
-    const QString nome = courtFileName(QStringLiteral("REC"), ctx.bim, ctx.ano, true);
+    using namespace layout;
+    static const FileLayout declared{
+        QStringLiteral("REC"),
+        QStringLiteral("RECBBAAS - Anexo 01: execução orçamentária da receita"),
+        {
+            header(QStringLiteral("0RECEITA"), 10),
+            record(
+                QStringLiteral("1"), QStringLiteral("Fonte de recurso"),
+                {
+                    fixed(1, QStringLiteral("1")),
+                    code(2, 3, QStringLiteral("FONTERECURSO"), QStringLiteral("fonte de recurso")),
+                    text(5, 255, QStringLiteral("FONCODIGODESCR"),
+                         QStringLiteral("descrição da fonte")),
+                    blanks(260, 11),
+                    sequence(271),
+                }),
+            record(
+                QStringLiteral("2"), QStringLiteral("Receita"),
+                {
+                    fixed(1, QStringLiteral("2 ")),
+                    growing(code(3, 9, QStringLiteral("RECEITA"),
+                                 QStringLiteral("código da receita no Tribunal"))),
+                    amount(12, QStringLiteral("PREV_INICIAL"), QStringLiteral("previsão inicial")),
+                    amount(26, QStringLiteral("PREV_ATUAL"), QStringLiteral("previsão atualizada")),
+                    amount(40, QStringLiteral("REALIZ_BIM"),
+                           QStringLiteral("realizada no bimestre")),
+                    amount(54, QStringLiteral("REALIZ_EXERC"),
+                           QStringLiteral("realizada no exercício")),
+                    code(68, 3, QStringLiteral("FONCODIGO"), QStringLiteral("fonte de recurso")),
+                    blanks(71, 80),
+                    sequence(151),
+                }),
+            trailer(149),
+        }};
+    return declared;
+}
+
+void TXTRECBBAAS(CourtFileFrame &out, db::Connection &conexao)
+{
+    const GenerationContext &ctx = out.run();
     const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
     const SelectionFilter &f = ctx.filtro;
     const QHash<QString, QString> codes = courtCodes(ctx.revenueCodes);
     const int m1 = periodo.firstMonth().toInt();
     const int m2 = periodo.lastMonth().toInt();
-
-    ctx.error = 0;
-    ctx.SeqRegistro = 1;
-    int p1 = 0;
-    if (ctx.interaction)
-        ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-
-    OutputFile out(ctx);
-    out.CRIAR_ARQ(nome);
 
     // Deduction scheme: the first reference code's two digits.
     const bool scheme95 =
@@ -89,6 +119,29 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
         "WHERE (B.EXTRA = 'N') ");
     QVariantList params{periodo.start(), periodo.end()};
     f.appendTo(sql, params);
+    // The forecast of the deduction rows in a group, each row once: those
+    // the bimester's postings reach through the sheet they deduct from.
+    QVariantList forecastParams{m1, m2};
+    QString forecast95 = QStringLiteral(
+        "(SELECT CAST(SUM(W.VALOR) AS NUMERIC(18,2)) FROM RECORC_DEDUCOES W "
+        "WHERE W.COD_TCE IS NOT DISTINCT FROM C.COD_TCE AND EXISTS (SELECT 1 FROM RECEIT U "
+        "INNER JOIN RECDIS V ON V.FICHA = U.fichadeduz WHERE V.codre = W.codre "
+        "AND V.foncodigo IS NOT DISTINCT FROM B.foncodigo "
+        "AND EXTRACT(MONTH FROM U.DTLAN) IN (?, ?) ");
+    f.appendTo(forecast95, forecastParams, u'V');
+    forecast95 += QStringLiteral("))");
+    // Scheme 97: the deduction sheets of the group that have postings in
+    // the bimester.
+    QVariantList sheetParams;
+    QString forecast97 = QStringLiteral(
+        "(SELECT CAST(SUM(V.TOTOR) AS NUMERIC(18,2)) FROM RECDIS V "
+        "WHERE V.COD_TCE = B.COD_TCE AND V.foncodigo IS NOT DISTINCT FROM B.foncodigo "
+        "AND V.CODRE LIKE '97%' ");
+    f.appendTo(forecast97, sheetParams, u'V');
+    forecast97 += QStringLiteral("AND EXISTS (SELECT 1 FROM RECEIT U WHERE U.FICHA = V.FICHA "
+                                 "AND EXTRACT(MONTH FROM U.DTLAN) IN (?, ?)))");
+    sheetParams << m1 << m2;
+
     if (scheme95) {
         sql += QStringLiteral("AND SUBSTRING(B.CODRE FROM 1 FOR 2) <> '95' "
                               "GROUP BY C.COD_TCE, B.foncodigo "
@@ -96,15 +149,18 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
                               "SELECT "
                               "CAST(C.COD_TCE AS VARCHAR(18))  AS RECEITA, "
                               "B.foncodigo, "
-                              "CAST(SUM(C.VALOR) AS NUMERIC(18,2)) AS PREV_INICIAL, "
-                              "CAST(SUM(C.VALOR) AS NUMERIC(18,2)) AS ORCADA_ATUAL, "
+                              "%1 AS PREV_INICIAL, "
+                              "%1 AS ORCADA_ATUAL, "
                               "CAST(SUM(A.VAREC) AS NUMERIC(18,2)) AS REALIZA_BIM, "
                               "(SELECT "
                               "CAST(SUM(Z.VAREC) AS NUMERIC(18,2)) "
                               "FROM RECEIT Z "
                               "INNER JOIN RECDIS Y ON Y.FICHA = Z.fichadeduz "
                               "LEFT JOIN RECORC_DEDUCOES W ON W.codre = Y.codre "
-                              "WHERE Z.DTLAN <= ? ");
+                              "WHERE Z.DTLAN <= ? ")
+                   .arg(forecast95);
+        params += forecastParams;
+        params += forecastParams;
         params << periodo.end();
         f.appendTo(sql, params, u'Y');
         sql += QStringLiteral("AND W.cod_tce = C.COD_TCE) AS REALIZ_EXERC "
@@ -122,8 +178,8 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
                               "SELECT "
                               "CAST(B.COD_TCE AS VARCHAR(18))  AS RECEITA, "
                               "B.foncodigo, "
-                              "CAST(SUM(B.TOTOR) AS NUMERIC(18,2)) AS PREV_INICIAL, "
-                              "CAST(SUM(B.TOTOR) AS NUMERIC(18,2)) + "
+                              "%1 AS PREV_INICIAL, "
+                              "%1 + "
                               "(SELECT COALESCE(SUM(Z.VALOR),0) FROM RECALP Z "
                               " INNER JOIN RECDIS Y ON Y.FICHA= Z.FICHA "
                               " WHERE Y.COD_TCE = B.COD_TCE AND Y.FONCODIGO = B.FONCODIGO "
@@ -132,7 +188,10 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
                               "(SELECT CAST(SUM(Z.VAREC) AS NUMERIC(18,2)) "
                               "FROM RECEIT Z "
                               "INNER JOIN RECDIS Y ON Y.FICHA = Z.FICHA "
-                              "WHERE Z.DTLAN <= ? ");
+                              "WHERE Z.DTLAN <= ? ")
+                   .arg(forecast97);
+        params += sheetParams;
+        params += sheetParams;
         params << m2 << periodo.end();
         f.appendTo(sql, params, u'Y');
         sql +=
@@ -154,11 +213,7 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
             rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDecimal(),
                          q.value(3).toDecimal(), q.value(4).toDecimal(), q.value(5).toDecimal()});
     }
-    const int p1Max = static_cast<int>(rows.size()) + 2;
-
-    out.writeRecord(headerRecord(ctx, QStringLiteral("0RECEITA"), 10));
-    ctx.step(p1, p1Max);
-    ++ctx.SeqRegistro;
+    out.begin(int(rows.size()));
 
     // Fund sources of the revenue and of the deductions.
     {
@@ -172,7 +227,7 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
         QVariantList p{periodo.start(), periodo.end()};
         f.appendTo(s, p);
         if (scheme95)
-            s += QStringLiteral("  AND SUBSTRING(B.CODRE FROM 1 FOR 2) <> 95 "
+            s += QStringLiteral("  AND SUBSTRING(B.CODRE FROM 1 FOR 2) <> '95' "
                                 "  UNION ALL "
                                 "  SELECT distinct B.foncodigo AS FONTERECURSO, "
                                 "  (SELECT Z.foncodigodesc FROM FONCODIGO Z WHERE Z.foncodigo = "
@@ -182,7 +237,7 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
                                 "  LEFT JOIN RECORC_DEDUCOES C ON C.codre = B.codre "
                                 "WHERE EXTRACT(MONTH FROM A.DTLAN) IN (?, ?) ");
         else
-            s += QStringLiteral("  AND SUBSTRING(B.CODRE FROM 1 FOR 2) <> 97 "
+            s += QStringLiteral("  AND SUBSTRING(B.CODRE FROM 1 FOR 2) <> '97' "
                                 "  UNION ALL "
                                 "  SELECT distinct B.foncodigo AS FONTERECURSO, "
                                 "  (SELECT Z.foncodigodesc FROM FONCODIGO Z WHERE Z.foncodigo = "
@@ -195,54 +250,44 @@ void TXTRECBBAAS(GenerationContext &ctx, db::Connection &conexao)
         f.appendTo(s, p);
         db::Statement q(conexao, s);
         q.execute(p);
-        while (q.next()) {
-            out.writeRecord(QStringLiteral("1") + TamString(cleanText(q.value(0).toString()), 3) +
-                            TamString(cleanText(q.value(1).toString()), 255) + Vazio(11) +
-                            sequenceField(ctx.SeqRegistro));
-            ctx.processEvents();
-            ++ctx.SeqRegistro;
-        }
+        while (q.next())
+            out.write(out.record(u'1').fill(q));
     }
 
     const QString tabela = QStringLiteral("CLASSIFICAÇÃO DA RECEITA");
     const QString um = QStringLiteral("1");
     for (const RevenueRow &r : rows) {
-        const QString receita = cleanText(r.receita);
+        const QString receita = r.receita;
         if (receita.trimmed().isEmpty())
-            Log_erro(ctx, nome, um, ctx.SeqRegistro, tabela, QStringLiteral("RECEITA TCE"), 1);
+            out.log(um, tabela, QStringLiteral("RECEITA TCE"), 1);
 
         const auto found = codes.constFind(receita);
         if (found == codes.cend())
-            Log_erro(ctx, nome, um, ctx.SeqRegistro, tabela,
-                     QStringLiteral("CODIGO DA RECEITA: ") + receita, 7);
+            out.log(um, tabela, QStringLiteral("CODIGO DA RECEITA: ") + receita, 7);
         else if (found.value() == u"0")
-            Log_erro(ctx, nome, um, ctx.SeqRegistro, tabela,
-                     QStringLiteral("CODIGO DA RECEITA TCE: ") + receita, 5);
+            out.log(um, tabela, QStringLiteral("CODIGO DA RECEITA TCE: ") + receita, 5);
 
         // A deduction is booked negative: its year to date must not be
         // smaller in size than its bimester.
         const bool ytdShort =
             receita.startsWith(u'9') ? -r.realizExerc < -r.realizBim : r.realizBim > r.realizExerc;
         if (ytdShort)
-            Log_erro(ctx, nome, um, ctx.SeqRegistro, tabela,
-                     QStringLiteral("CODIGO DA RECEITA TCE: ") + receita, 6);
+            out.log(um, tabela, QStringLiteral("CODIGO DA RECEITA TCE: ") + receita, 6);
 
-        const QString fonte = cleanText(r.foncodigo);
+        const QString fonte = r.foncodigo;
         if (fonte.trimmed().isEmpty())
-            Log_erro(ctx, nome.chopped(1), um, ctx.SeqRegistro, QStringLiteral("RECEITA"),
-                     QStringLiteral("FONTE DE RECURSO DA RECEITA: ") + receita, 1);
+            out.log(um, QStringLiteral("RECEITA"),
+                    QStringLiteral("FONTE DE RECURSO DA RECEITA: ") + receita, 1);
 
-        out.writeRecord(QStringLiteral("2 ") + TamString(receita, 9) + amountField(r.prevInicial) +
-                        amountField(r.prevAtual) + amountField(r.realizBim) +
-                        amountField(r.realizExerc) + TamString(fonte, 3) + Vazio(80) +
-                        sequenceField(ctx.SeqRegistro));
-        ctx.step(p1, p1Max);
-        ++ctx.SeqRegistro;
+        out.write(out.record(u'2')
+                      .set(QStringLiteral("RECEITA"), receita)
+                      .set(QStringLiteral("PREV_INICIAL"), r.prevInicial)
+                      .set(QStringLiteral("PREV_ATUAL"), r.prevAtual)
+                      .set(QStringLiteral("REALIZ_BIM"), r.realizBim)
+                      .set(QStringLiteral("REALIZ_EXERC"), r.realizExerc)
+                      .set(QStringLiteral("FONCODIGO"), fonte));
+        out.step();
     }
-
-    out.writeRecord(trailerRecord(ctx.SeqRegistro));
-    ctx.step(p1, p1Max);
-    out.FECHA_ARQ();
 }
 
 } // namespace quorv8

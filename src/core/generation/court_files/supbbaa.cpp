@@ -4,14 +4,10 @@
 // accountability row of its commitment number, whatever its date.
 
 #include "core/db/firebird.h"
-#include "core/generation/court_records.h"
-#include "core/generation/error_log.h"
+#include "core/generation/court_file_frame.h"
 #include "core/generation/generation_context.h"
-#include "core/generation/output_file.h"
 #include "core/generation/periodo.h"
-#include "core/generation/record_encoding.h"
 #include "core/generation/writers.h"
-#include "core/interaction/interaction.h"
 
 #include <QList>
 
@@ -21,23 +17,9 @@ namespace quorv8
 namespace
 {
 
-QString dateField(const db::Value &v)
-{
-    if (v.isNull())
-        return Vazio(10);
-    return TamString(v.toDate().toString(QStringLiteral("dd/MM/yyyy")), 10);
-}
-
 QString textOf(const db::Statement &q, const char *column)
 {
-    return cleanText(q.value(QLatin1String(column)).toString());
-}
-
-// Amounts of this file are formatted at 18 significant digits, so a
-// NUMERIC(18,2) value is never rounded.
-QString amount18(const db::Value &v)
-{
-    return TamValor(v.toDecimal().roundedSignificant(18).toString(2), AmountFieldWidth);
+    return q.value(QLatin1String(column)).toString();
 }
 
 struct Suprimento {
@@ -48,39 +30,28 @@ struct Suprimento {
 class SupWriter
 {
 public:
-    SupWriter(GenerationContext &ctx, db::Connection &conexao)
-        : m_ctx(ctx), m_conexao(conexao), m_out(ctx),
-          m_periodo(Periodo::fromCodes(ctx.ano, ctx.bim)),
-          m_nome(courtFileName(QStringLiteral("SUP"), ctx.bim, ctx.ano))
+    SupWriter(CourtFileFrame &out, db::Connection &conexao)
+        : m_out(out), m_ctx(out.run()), m_conexao(conexao),
+          m_periodo(Periodo::fromCodes(m_ctx.ano, m_ctx.bim))
     {
     }
 
     void run();
 
 private:
-    void write(const QString &record)
-    {
-        m_out.writeRecord(record);
-        ++m_ctx.SeqRegistro;
-        m_ctx.processEvents();
-    }
-    void step() { m_ctx.step(m_p1, m_p1Max); }
     void log(const QString &reg, const QString &tabela, const QString &campo)
     {
-        Log_erro(m_ctx, m_nome, reg, m_ctx.SeqRegistro, tabela, campo, 1);
+        m_out.log(reg, tabela, campo, 1);
     }
 
     QList<Suprimento> readSuprimentos();
-    QString suprimentoRecord(const Suprimento &s);
-    QString prestacaoRecord(const db::Statement &q);
+    CourtRecord suprimentoRecord(const Suprimento &s);
+    CourtRecord prestacaoRecord(const db::Statement &q);
 
-    GenerationContext &m_ctx;
+    CourtFileFrame &m_out;
+    const GenerationContext &m_ctx;
     db::Connection &m_conexao;
-    OutputFile m_out;
     Periodo m_periodo;
-    QString m_nome;
-    int m_p1 = 0;
-    int m_p1Max = 1;
 };
 
 QList<Suprimento> SupWriter::readSuprimentos()
@@ -113,7 +84,7 @@ QList<Suprimento> SupWriter::readSuprimentos()
         s.cpf.remove(u'.');
         s.cpf.remove(u'-');
         s.empenhoStored = q.value(QStringLiteral("EMPENHO"));
-        s.empenho = cleanText(s.empenhoStored.toString());
+        s.empenho = s.empenhoStored.toString();
         s.concessao = q.value(QStringLiteral("DATA_CONCESSAO"));
         s.valor = q.value(QStringLiteral("VALOR_SUPRIMENTO"));
         list.append(s);
@@ -121,9 +92,7 @@ QList<Suprimento> SupWriter::readSuprimentos()
     return list;
 }
 
-// Body and holder names are longer in the database than in the record; they
-// are cut so that the record keeps its layout.
-QString SupWriter::suprimentoRecord(const Suprimento &s)
+CourtRecord SupWriter::suprimentoRecord(const Suprimento &s)
 {
     const QString reg = QStringLiteral("1");
     if (s.processo.trimmed().isEmpty())
@@ -132,41 +101,32 @@ QString SupWriter::suprimentoRecord(const Suprimento &s)
         log(reg, QStringLiteral("FORNECEDOR"),
             QStringLiteral("DOCUMENTO DO FORNECEDOR DO EMPENHO ") + s.empenho);
 
-    return QStringLiteral("1") + m_ctx.bim + m_ctx.ano + TamString(s.processo, 20) + Vazio(1) +
-           TamString(s.orgao.left(50), 50) + TamString(s.objeto, 50) +
-           TamString(s.fundamentacao, 2) + TamString(s.nome.left(50), 50) + TamString(s.cpf, 11) +
-           Vazio(60) + dateField(s.concessao) + TamString(s.empenho, 12) + amount18(s.valor) +
-           Vazio(4) + sequenceField(m_ctx.SeqRegistro);
+    CourtRecord r = m_out.record(u'1');
+    r.set(QStringLiteral("PROCESSO"), s.processo)
+        .set(QStringLiteral("ORGAO_BENEFICIADO"), s.orgao)
+        .set(QStringLiteral("OBJETO"), s.objeto)
+        .set(QStringLiteral("FUNDAMENTACAO_LEGAL"), s.fundamentacao)
+        .set(QStringLiteral("NOME"), s.nome)
+        .set(QStringLiteral("CPF"), s.cpf)
+        .set(QStringLiteral("DATA_CONCESSAO"), s.concessao)
+        .set(QStringLiteral("EMPENHO"), s.empenho)
+        .set(QStringLiteral("VALOR_SUPRIMENTO"), s.valor);
+    return r;
 }
 
-QString SupWriter::prestacaoRecord(const db::Statement &q)
+CourtRecord SupWriter::prestacaoRecord(const db::Statement &q)
 {
     const QString processo = textOf(q, "PROCESSO");
     if (processo.trimmed().isEmpty())
         log(QStringLiteral("2"), QStringLiteral("DESPES"), QStringLiteral("PROCESSO"));
 
-    return QStringLiteral("2") + m_ctx.bim + m_ctx.ano + TamString(processo, 20) + Vazio(1) +
-           dateField(q.value(QStringLiteral("DATAENTREGA"))) + TamString(textOf(q, "PRAZO"), 10) +
-           amountField(q.value(QStringLiteral("VALOR")).toDecimal()) +
-           amountField(q.value(QStringLiteral("SALDO")).toDecimal()) +
-           dateField(q.value(QStringLiteral("DATARECOLHIMENTO"))) +
-           dateField(q.value(QStringLiteral("DATAPRESTACAO"))) + Vazio(134) +
-           sequenceField(m_ctx.SeqRegistro);
+    return m_out.record(u'2').fill(q);
 }
 
 void SupWriter::run()
 {
-    m_ctx.error = 0;
-    m_ctx.SeqRegistro = 1;
-    if (m_ctx.interaction)
-        m_ctx.interaction->progress(ProgressBar::CurrentFile, 0, 1);
-    m_out.CRIAR_ARQ(m_nome);
-
     const QList<Suprimento> suprimentos = readSuprimentos();
-    m_p1Max = static_cast<int>(suprimentos.size()) + 2;
-
-    write(headerRecord(m_ctx, QStringLiteral("0SUPFUNDOS"), 90));
-    step();
+    m_out.begin(int(suprimentos.size()));
 
     QVariantList filterParams;
     QString sql = QStringLiteral(
@@ -184,25 +144,76 @@ void SupWriter::run()
     db::Statement prestacoes(m_conexao, sql);
 
     for (const Suprimento &s : suprimentos) {
-        write(suprimentoRecord(s));
+        m_out.write(suprimentoRecord(s));
         QVariantList p = filterParams;
         p << s.empenhoStored.variant();
         prestacoes.execute(p);
         while (prestacoes.next())
-            write(prestacaoRecord(prestacoes));
-        step();
+            m_out.write(prestacaoRecord(prestacoes));
+        m_out.step();
     }
-
-    m_out.writeRecord(trailerRecord(m_ctx.SeqRegistro, 229));
-    step();
-    m_out.FECHA_ARQ();
 }
 
 } // namespace
 
-void TXTSUPBBAA(GenerationContext &ctx, db::Connection &conexao)
+const FileLayout &supbbaaLayout()
 {
-    SupWriter(ctx, conexao).run();
+    using namespace layout;
+    const QString bim = QStringLiteral("bim"), ano = QStringLiteral("ano");
+    static const FileLayout declared{
+        QStringLiteral("SUP"),
+        QStringLiteral("SUPBBAA - Anexo 25: suprimentos de fundos"),
+        {
+            header(QStringLiteral("0SUPFUNDOS"), 90),
+            record(QStringLiteral("1"), QStringLiteral("Suprimento de fundos"),
+                   {
+                       fixed(1, QStringLiteral("1")),
+                       run(2, 2, bim, QStringLiteral("bimestre")),
+                       run(4, 4, ano, QStringLiteral("exercício")),
+                       code(8, 20, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                       blanks(28, 1),
+                       text(29, 50, QStringLiteral("ORGAO_BENEFICIADO"),
+                            QStringLiteral("órgão beneficiado")),
+                       text(79, 50, QStringLiteral("OBJETO"), QStringLiteral("objeto")),
+                       code(129, 2, QStringLiteral("FUNDAMENTACAO_LEGAL"),
+                            QStringLiteral("fundamentação legal")),
+                       text(131, 50, QStringLiteral("NOME"), QStringLiteral("nome do suprido")),
+                       code(181, 11, QStringLiteral("CPF"), QStringLiteral("CPF do suprido")),
+                       blanks(192, 60),
+                       date(252, QStringLiteral("DATA_CONCESSAO"),
+                            QStringLiteral("data da concessão")),
+                       code(262, 12, QStringLiteral("EMPENHO"), QStringLiteral("empenho")),
+                       amount(274, QStringLiteral("VALOR_SUPRIMENTO"),
+                              QStringLiteral("valor do suprimento"), 18),
+                       blanks(288, 4),
+                       sequence(292),
+                   }),
+            record(QStringLiteral("2"), QStringLiteral("Prestação de contas"),
+                   {
+                       fixed(1, QStringLiteral("2")),
+                       run(2, 2, bim, QStringLiteral("bimestre")),
+                       run(4, 4, ano, QStringLiteral("exercício")),
+                       code(8, 20, QStringLiteral("PROCESSO"), QStringLiteral("processo")),
+                       blanks(28, 1),
+                       date(29, QStringLiteral("DATAENTREGA"), QStringLiteral("data da entrega")),
+                       code(39, 10, QStringLiteral("PRAZO"), QStringLiteral("prazo")),
+                       amount(49, QStringLiteral("VALOR"), QStringLiteral("valor")),
+                       amount(63, QStringLiteral("SALDO"), QStringLiteral("saldo")),
+                       date(77, QStringLiteral("DATARECOLHIMENTO"),
+                            QStringLiteral("data do recolhimento")),
+                       date(87, QStringLiteral("DATAPRESTACAO"),
+                            QStringLiteral("data da prestação de contas")),
+                       blanks(97, 134),
+                       sequence(231),
+                   }),
+            trailer(229),
+        }};
+    return declared;
+}
+
+void TXTSUPBBAA(CourtFileFrame &out, db::Connection &conexao)
+{
+    SupWriter(out, conexao).run();
 }
 
 } // namespace quorv8
