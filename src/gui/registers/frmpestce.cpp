@@ -62,6 +62,11 @@ TFrmPesTCE::TFrmPesTCE(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui:
 
 TFrmPesTCE::~TFrmPesTCE()
 {
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
+
     if (FrmPesTCE == this)
         FrmPesTCE = nullptr;
 }

@@ -439,7 +439,13 @@ PickListWindow::PickListWindow(const RegisterEnvironment &env, const QList<Field
     m_data->provider().setQuoteIdentifiers(true);
 }
 
-PickListWindow::~PickListWindow() = default;
+PickListWindow::~PickListWindow()
+{
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
+}
 
 void PickListWindow::initPickList(const QList<GridColumn> &columns)
 {
@@ -474,6 +480,12 @@ PanelRegisterWindow::~PanelRegisterWindow()
 {
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
+    delete m_binder;
+    m_binder = nullptr;
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
 }
 
 void PanelRegisterWindow::initPanel(PanelRegisterSettings settings)
@@ -801,6 +813,10 @@ GridRegisterWindow::~GridRegisterWindow()
 {
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
 }
 
 void GridRegisterWindow::setLockReader(std::function<LockStatus()> reader)
