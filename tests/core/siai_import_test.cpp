@@ -365,6 +365,9 @@ TEST_F(SiaiImport, PeriodRowsAreAppendedReplacedOnYesAndKeptOnNo)
     ASSERT_EQ(questions().size(), 2);
     EXPECT_EQ(questions()[1], replaceText(QStringLiteral("05"), QStringLiteral("01")));
     EXPECT_EQ(ui.messages[1].caption, kAtencao);
+    // The replace question has no icon; the confirmation before it has one.
+    EXPECT_EQ(ui.messages[1].icon, MessageIcon::None);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(siai.count(count05), 22);
     EXPECT_EQ(siai.value(line1).toDouble(), 1300000.75);
 

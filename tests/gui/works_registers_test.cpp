@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -709,6 +710,36 @@ TEST_F(WorksRegisters, UnknownKeyOpensThePickListWhoseChoiceFillsTheKey)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+TEST_F(WorksRegisters, EveryUnknownKeyOpensThePickListAgain)
+{
+    TFrmContratoObra w(env);
+    showActive(&w);
+    button(w, "RzBitBtn1")->click();
+    auto *key = child<QLineEdit>(w, QStringLiteral("DBEdit4"));
+    ASSERT_EQ(QApplication::focusWidget(), key);
+    // The real modal loop, as a user meets it: the list is cancelled.
+    QStringList opened;
+    const DialogRunner recorder = setDialogRunner([&](QDialog *d) {
+        opened << d->objectName();
+        QTimer::singleShot(
+            0, d, [d] { d->findChild<QAbstractButton *>(QStringLiteral("BtnCancela"))->click(); });
+        return d->exec();
+    });
+    for (const char *code : {"77", "88", "99"}) {
+        SCOPED_TRACE(code);
+        // The focus is back in the key edit; the user types over its text.
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, key);
+        key->selectAll();
+        QTest::keyClicks(focus, QString::fromLatin1(code));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(key->text(), QString::fromLatin1(code));
+    }
+    setDialogRunner(recorder);
+    EXPECT_EQ(opened, QStringList(3, QStringLiteral("TFrmLocObra")));
+}
+
 TEST_F(WorksRegisters, EntityPickListListsEntitiesAndADoubleClickChooses)
 {
     TFrmCadObra w(env);
@@ -955,7 +986,7 @@ public:
     int searches = 0;
 
 protected:
-    void BtnPesquisaClick() override { ++searches; }
+    void pesqClick() override { ++searches; }
 };
 
 class GridRegister : public WorksRegisters

@@ -5,6 +5,7 @@
 #include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
+#include "gui/shell/message_box.h"
 #include "gui/shell/principal.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ MainController::MainController(TFrmPrincipalquorv *window) : QObject(window), m_
 {
     connect(window, &TFrmPrincipalquorv::generateRequested, this, &MainController::gerarClick);
     window->setConexao(&m_sessao.conexao);
+    window->setRevenueCodesReloader([this] { m_sessao.reloadRevenueCodes(); });
     window->setFundLookup([this](const QString &code) {
         if (!m_sessao.conexao.isOpen())
             return QString();
@@ -47,8 +49,9 @@ bool MainController::formShow()
     } catch (const std::exception &e) {
         ui.message(QStringLiteral("Erro"), QString::fromUtf8(e.what()), MessageIcon::Error);
     }
-    QApplication::setApplicationDisplayName(
-        QStringLiteral("QUORV (Vrs: ") + TFrmPrincipalquorv::buildNumber() + QStringLiteral(")"));
+    // The application's title, not the windows': their titles stay as they are.
+    setApplicationTitle(QStringLiteral("QUORV (Vrs: ") + TFrmPrincipalquorv::buildNumber() +
+                        QStringLiteral(")"));
     return true;
 }
 

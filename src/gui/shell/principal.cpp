@@ -6,11 +6,14 @@
 #include "core/generation/log_lookup.h"
 #include "core/registers/transaction_descriptor.h"
 #include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 #include "core/shell/funcoes.h"
 #include "gui/registers/frmacompobra.h"
 #include "gui/registers/frmaditobra.h"
 #include "gui/registers/frmcadobra.h"
+#include "gui/registers/frmclassrec.h"
 #include "gui/registers/frmcontratoobra.h"
+#include "gui/registers/frmdeducao.h"
 #include "gui/registers/frmentidade.h"
 #include "gui/registers/frmfundos.h"
 #include "gui/registers/frmimpsiai.h"
@@ -86,7 +89,7 @@ const char *const kStyle = R"(
 }
 #lblArquivoAtual, #lblProgressoGeral { color: #3d4852; }
 #lblfundo { color: #0f5f58; font-weight: bold; }
-#lblLegSucesso, #lblLegErros, #lblLegPreenchido { padding-right: 22px; }
+#lblLegSucesso, #lblLegPreenchido { padding-right: 22px; }
 #lblLegSucesso, #lblLegErros, #lblLegPreenchido, #lblLegProblemas { color: #3d4852; }
 #p1, #p2 {
     border: 1px solid #d0d7de; border-radius: 4px; background: #e6eaee;
@@ -207,7 +210,7 @@ void TFrmPrincipalquorv::applyCaption(const QString &executableDir)
         return;
     }
     const QDateTime modified = exe.lastModified();
-    const QString stamp = QLocale::system().toString(modified.date(), QLocale::ShortFormat) +
+    const QString stamp = QLocale().toString(modified.date(), QLocale::ShortFormat) +
                           QLatin1Char(' ') + modified.time().toString(QStringLiteral("hh:mm:ss"));
     setWindowTitle(QStringLiteral("ZUVO 8.0 - MODULO QUORV - Atualizado dia ") + stamp +
                    QStringLiteral(" - Versão: ") + buildNumber());
@@ -318,9 +321,14 @@ void TFrmPrincipalquorv::setFundLookup(std::function<QString(const QString &)> l
     m_fundLookup = std::move(lookup);
 }
 
-void TFrmPrincipalquorv::setLogOpener(std::function<void(const QString &)> opener)
+void TFrmPrincipalquorv::setLogOpener(std::function<bool(const QString &)> opener)
 {
     m_logOpener = std::move(opener);
+}
+
+void TFrmPrincipalquorv::setRevenueCodesReloader(std::function<void()> reload)
+{
+    m_reloadRevenueCodes = std::move(reload);
 }
 
 // ---- inputs of a run
@@ -516,13 +524,6 @@ void TFrmPrincipalquorv::pespClick()
         setOutputFolder(folder);
 }
 
-void TFrmPrincipalquorv::notYetAvailable()
-{
-    showMessageBox({this, QMessageBox::Information, QStringLiteral("Informação"),
-                    QStringLiteral("Cadastro ainda não disponível nesta versão."), QMessageBox::Ok,
-                    QMessageBox::Ok});
-}
-
 void TFrmPrincipalquorv::btnentClick()
 {
     openRegister<TFrmEntidade>();
@@ -535,12 +536,14 @@ void TFrmPrincipalquorv::SpeedButton2Click()
 
 void TFrmPrincipalquorv::btnrecClick()
 {
-    notYetAvailable();
+    if (m_reloadRevenueCodes && !guarded(this, m_reloadRevenueCodes))
+        return;
+    openRegister<TFrmClassRec>();
 }
 
 void TFrmPrincipalquorv::BtnDeducaoClick()
 {
-    notYetAvailable();
+    openRegister<TFrmDeducao>();
 }
 
 void TFrmPrincipalquorv::BtnObraClick()
@@ -633,12 +636,18 @@ void TFrmPrincipalquorv::lstArqsDblClick()
         m_interaction->message(QString::fromUtf8(kLogNotFoundCaption),
                                QString::fromUtf8(kLogNotFoundText), MessageIcon::Warning);
         break;
-    case ErrorLogLookup::Outcome::Open:
-        if (m_logOpener)
-            m_logOpener(found.path);
-        else
-            openLogFile(found.path);
+    case ErrorLogLookup::Outcome::Open: {
+        const bool shown = m_logOpener ? m_logOpener(found.path) : openLogFile(found.path);
+        // Without a viewer the user still learns where to find the log.
+        if (!shown)
+            m_interaction->message(QStringLiteral("Informação"),
+                                   QStringLiteral("Não foi possível abrir o arquivo de log.") +
+                                       QStringLiteral("\r") +
+                                       QStringLiteral("O arquivo está em: ") +
+                                       QDir::toNativeSeparators(localPath(found.path)),
+                                   MessageIcon::Information);
         break;
+    }
     }
 }
 
