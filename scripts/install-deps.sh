@@ -14,6 +14,7 @@ PKGS=(
   unixodbc libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core tzdata
+  qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

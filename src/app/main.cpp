@@ -1,7 +1,8 @@
 #include "cli/cli.h"
-#include "gui/registers/register_screenshot.h"
 #include "core/shell/config.h"
+#include "gui/registers/register_screenshot.h"
 #include "gui/shell/principal.h"
+#include "gui/shell/translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORV8"));
+    quorv8::gui::installPortugueseTranslations(&app);
     if (const int captured = quorv8::gui::captureRegisterWindowFromEnvironment(); captured >= 0)
         return captured;
     // "--config FILE" picks the configuration file for the window too.

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "core/generation/writers.h"
 #include "core/shell/config.h"
+#include "core/siai_import/annexes.h"
 
 #include <QTextStream>
 
@@ -41,6 +43,15 @@ void printUsage(QTextStream &out)
         << "     quorv8 --version\n";
     for (const auto &c : kCommands)
         out << "     quorv8 " << QString::fromUtf8(c.summary) << "\n";
+    // The names the lists take, from the program's own lists.
+    QStringList files, annexes;
+    for (const CourtFileInfo &info : courtFiles())
+        files << info.key;
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        annexes << a.key();
+    annexes.sort();
+    out << "\n  --files LIST: " << files.join(QStringLiteral(",")) << " ou all\n"
+        << "  --annexes LIST: " << annexes.join(QStringLiteral(",")) << " ou all\n";
 }
 
 } // namespace

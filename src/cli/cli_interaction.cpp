@@ -43,7 +43,7 @@ void CliInteraction::message(const QString &caption, const QString &text, Messag
     m_out.flush();
 }
 
-Answer CliInteraction::question(const QString &caption, const QString &text, Answer)
+Answer CliInteraction::question(const QString &caption, const QString &text, Answer, MessageIcon)
 {
     m_out << "[" << caption << "] " << plain(text) << "\n";
     switch (m_policy) {

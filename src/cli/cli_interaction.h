@@ -19,7 +19,8 @@ public:
     explicit CliInteraction(Policy policy);
 
     void message(const QString &caption, const QString &text, MessageIcon icon) override;
-    Answer question(const QString &caption, const QString &text, Answer defaultAnswer) override;
+    Answer question(const QString &caption, const QString &text, Answer defaultAnswer,
+                    MessageIcon icon = MessageIcon::Question) override;
     void clearFileRows() override { m_rows.clear(); }
     int addFileRow(const FileRow &row) override;
     void updateFileRow(int id, const FileRow &row) override;

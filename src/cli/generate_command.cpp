@@ -6,6 +6,7 @@
 #include "core/shell/config.h"
 #include "core/shell/diretorios.h"
 #include "core/shell/sessao.h"
+#include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@ namespace quorv8::cli
 
 namespace
 {
-
-const int kAnnexes[] = {3, 5, 6, 7, 11, 12, 15, 16, 26};
 
 struct Options {
     int bimester = 0;
@@ -62,17 +61,19 @@ bool parseAnnexes(const QString &list, QList<int> *annexes, QString *error)
     for (const QString &raw : list.split(u',', Qt::SkipEmptyParts)) {
         const QString key = raw.trimmed();
         if (key.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
-            for (int a : kAnnexes)
-                if (!annexes->contains(a))
-                    annexes->append(a);
+            for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+                if (!annexes->contains(a.number))
+                    annexes->append(a.number);
             continue;
         }
-        bool ok = false;
-        const int n = key.toInt(&ok);
-        if (!ok || std::find(std::begin(kAnnexes), std::end(kAnnexes), n) == std::end(kAnnexes)) {
-            *error = QStringLiteral("Anexo desconhecido em --annexes: %1 (use 03, 05, 06, 07, "
-                                    "11, 12, 15, 16, 26 ou all)")
-                         .arg(key);
+        int n = 0;
+        if (!siai::annexFromKey(key, &n)) {
+            QStringList keys;
+            for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+                keys << a.key();
+            keys.sort();
+            *error = QStringLiteral("Anexo desconhecido em --annexes: %1 (use %2 ou all)")
+                         .arg(key, keys.join(QStringLiteral(", ")));
             return false;
         }
         if (!annexes->contains(n))
@@ -212,13 +213,16 @@ int runGenerate(const QStringList &args)
     env.interaction = &ui;
     env.reloadRevenueCodes = [&sessao] { sessao.reloadRevenueCodes(); };
     env.revenueCodes = &sessao.QrAux1;
+    env.ano = sessao.ano();
     siai::SiaiImportPhase imports(&sessao.conexao, sessao.ano());
     imports.setConexaoAnt(&sessao.conexaoAnt);
     env.imports = &imports;
     GenerationRun run(env);
     const RunResult result = run.run(inputs);
     ui.printFileList();
-    if (ui.unansweredQuestion())
+    // An unanswered question stops the run; once something was written the
+    // run has ended with an error instead, and says what was written.
+    if (ui.unansweredQuestion() && result != RunResult::Failed)
         return 2;
     return static_cast<int>(result);
 }

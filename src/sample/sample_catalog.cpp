@@ -424,13 +424,14 @@ QList<CourtCode> courtRevenueCodes()
         codes.insert(code, {code, name, true});
     };
     for (const RevenueDef &r : revenueDefs()) {
-        if (r.codTce.isEmpty())
-            continue;
-        addLeaf(r.codTce, r.name);
+        // The court's table knows every code, also those the accountant has
+        // not mapped yet.
+        const QString court = r.codTce.isEmpty() ? QString(r.codre).remove('.').left(8) : r.codTce;
+        addLeaf(court, r.name);
         if (r.fundebDeduction) {
             // Deduction codes of both schemes.
-            addLeaf("97" + r.codTce.mid(2), "DEDUÇÃO DE RECEITA PARA O FUNDEB - " + r.name);
-            addLeaf("95" + r.codTce.mid(2), "DEDUÇÃO DA RECEITA - " + r.name);
+            addLeaf("97" + court.mid(2), "DEDUÇÃO DE RECEITA PARA O FUNDEB - " + r.name);
+            addLeaf("95" + court.mid(2), "DEDUÇÃO DA RECEITA - " + r.name);
         }
     }
     const QList<QString> leaves = codes.keys();

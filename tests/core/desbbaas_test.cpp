@@ -219,3 +219,36 @@ TEST_F(Desbbaas, OnePassSumsEqualThePerClassificationQueries)
 }
 
 } // namespace
+
+namespace
+{
+
+// An appropriation of 100 billion does not fit the amount field: it is
+// written as its own text, and the check after writing lists the file with
+// errors, naming the record.
+TEST_F(Desbbaas, AnAmountTooLargeForItsFieldIsReportedAfterWriting)
+{
+    database().runScript(
+        QStringLiteral("UPDATE DESDIS SET DOTAC = 100000000000.00 WHERE FICHA = 202;"));
+    RunInputs in;
+    in.entityCode = 1;
+    const RunResult result = generate(in);
+    database().runScript(QStringLiteral("UPDATE DESDIS SET DOTAC = 200000.00 WHERE FICHA = 202;"));
+    EXPECT_EQ(result, RunResult::WithErrors);
+    EXPECT_EQ(ui.rows.at(0).state, FileState::WithErrors);
+    const QStringList records = fileRecords(QStringLiteral("DES0112S.TXT"));
+    int line = 0;
+    for (int i = 0; i < records.size(); ++i)
+        if (records[i].startsWith(QStringLiteral("4 339030")))
+            line = i + 1;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(records[line - 1].mid(47, 15), QStringLiteral("100000000000.00"));
+    const QString log = fromCp1252(readAll(file(QStringLiteral("log_erro_DES0112S.dat"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Registro:4 Sequência:%1 Erro:4 Descrição do Erro: "
+                                            "Informação do Registro Inválida(Campo:TAMANHO DO "
+                                            "REGISTRO: ESPERADO 200, ENCONTRADO 201)")
+                                 .arg(line)))
+        << log.toStdString();
+}
+
+} // namespace

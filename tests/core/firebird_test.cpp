@@ -665,19 +665,41 @@ TEST(FirebirdOpen, MissingEmbeddedDatabaseIsExplained)
         << error.message().toStdString();
 }
 
-TEST(FirebirdOpen, NotADatabaseFileIsExplained)
+// A file that is there but holds no usable database is not "not found".
+TEST(FirebirdOpen, FileThatIsNoUsableDatabaseIsExplained)
 {
     TempDatabase db;
-    const QString path = db.folder() + QStringLiteral("/lixo.fdb");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(20000, 'x'));
-    f.close();
-    ConnectionParams p;
-    p.database = path;
-    DbError error(QString{});
-    expectExplained(openError(p, &error), error,
-                    QStringLiteral("O arquivo não é uma base de dados Firebird válida"));
+    db.runScript(QStringLiteral("CREATE TABLE T (I INTEGER);"));
+    db.connection().close();
+    QFile real(db.path());
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray database = real.readAll();
+    real.close();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", QByteArray(20000, 'x')},
+        {"empty", QByteArray()},
+        {"truncated header", database.left(100)},
+        {"truncated half-way", database.left(database.size() / 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = db.folder() + QStringLiteral("/%1.fdb").arg(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ConnectionParams p;
+        p.database = path;
+        DbError error(QString{});
+        expectExplained(openError(p, &error), error,
+                        QStringLiteral("O arquivo da base de dados existe, mas não é uma base de "
+                                       "dados Firebird utilizável (está vazio, truncado ou é de "
+                                       "outro tipo): ") +
+                            path);
+    }
 }
 
 #ifndef Q_OS_WIN
@@ -712,6 +734,14 @@ TEST(FirebirdOpen, ServerErrorsAreExplained)
     ConnectionParams missing = db.params();
     missing.database =
         quorv8::test::firebirdServer() + QStringLiteral(":/tmp/quorv8-nao-existe/ZUVO2012.FDB");
+    const QString emptyPath = db.folder() + QStringLiteral("/vazio.fdb");
+    QFile emptyFile(emptyPath);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    emptyFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther);
+    ConnectionParams empty = db.params();
+    empty.database = quorv8::test::firebirdServer() + u':' + emptyPath;
     const std::vector<Case> cases = {
         {"wrong password", wrongPassword, QStringLiteral("Usuário ou senha inválidos")},
         {"unknown user", unknownUser, QStringLiteral("Usuário ou senha inválidos")},
@@ -719,6 +749,9 @@ TEST(FirebirdOpen, ServerErrorsAreExplained)
          QStringLiteral("Não foi possível conectar ao servidor localhost")},
         {"missing file", missing,
          QStringLiteral("Base de dados não encontrada: ") + missing.database},
+        {"empty file", empty,
+         QStringLiteral("O arquivo da base de dados existe, mas não é uma base de dados Firebird "
+                        "utilizável")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,7 +129,7 @@ class Progress : public Interaction
 {
 public:
     void message(const QString &, const QString &, MessageIcon) override {}
-    Answer question(const QString &, const QString &, Answer d) override { return d; }
+    Answer question(const QString &, const QString &, Answer d, MessageIcon) override { return d; }
     void progress(ProgressBar bar, int value, int maximum) override
     {
         if (bar == ProgressBar::CurrentFile) {

@@ -180,3 +180,32 @@ TEST_F(Recbbaas, SchemeNinetyFiveReadsDeductionsFromTheDeductionRows)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Recbbaas, ATenCharacterCourtCodeLengthensItsRecordWithoutAFault)
+{
+    database().runScript(
+        QStringLiteral("UPDATE RECTAB SET COD_TCE = '1112020099' WHERE CODRE = '1112.02.00.00';"));
+    codes.appendRow({QStringLiteral("1112020099"), QStringLiteral("IPTU"), QStringLiteral("1")});
+    RunInputs in;
+    in.entityCode = 1;
+    const RunResult result = generate(in);
+    database().runScript(
+        QStringLiteral("UPDATE RECTAB SET COD_TCE = '11120200' WHERE CODRE = '1112.02.00.00';"));
+    EXPECT_EQ(result, RunResult::WithErrors); // the fixture's other codes
+    const QStringList records = fileRecords(QStringLiteral("REC0112S.TXT"));
+    int found = 0;
+    for (const QString &r : records)
+        if (r.startsWith(QStringLiteral("2 1112020099"))) {
+            ++found;
+            EXPECT_EQ(r.size(), 161);
+            EXPECT_EQ(r.mid(12, 14), QStringLiteral("00000050000000")) << r.toStdString();
+        }
+    EXPECT_EQ(found, 1);
+    const QString log = fromCp1252(readAll(file(QStringLiteral("log_erro_REC0112S.dat"))));
+    EXPECT_FALSE(log.contains(QStringLiteral("TAMANHO DO REGISTRO"))) << log.toStdString();
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "support/firebird_fixture.h"
 #include "support/qt_printers.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace quorv8;
@@ -149,6 +150,85 @@ TEST_F(RegisterDataTest, AFailedApplyKeepsEveryChangeForTheRetryAndARereadDropsT
     EXPECT_GT(t.value(QStringLiteral("CODIGO")).toInt(), 1); // newest first
     EXPECT_EQ(t.valueAt(1, t.fieldIndex(QStringLiteral("PRAZO"))).toString(),
               QStringLiteral("200 DIAS"));
+}
+
+// Two copies of the program (or a window and a script) change the same
+// row: the later save is refused with a message that says why, and the
+// change that went in first stays.
+TEST_F(RegisterDataTest, ARowChangedByAnotherCopyIsNotOverwritten)
+{
+    db::Connection &first = s_db->connection();
+    db::Connection second;
+    second.open(s_db->params());
+    const QString prazo = QStringLiteral("SELECT PRAZO FROM QUORV_ADITOBRA WHERE CODIGO = 1");
+    auto edit = [](RegisterData &data, const char *value) {
+        data.open();
+        data.table().edit();
+        data.table().setValue(QStringLiteral("PRAZO"), QString::fromLatin1(value));
+        data.table().post();
+    };
+    RegisterData a(first, works::aditObraFields(), QString::fromLatin1(works::kSelectAditObra),
+                   QStringLiteral("QUORV_ADITOBRA"));
+    RegisterData b(second, works::aditObraFields(), QString::fromLatin1(works::kSelectAditObra),
+                   QStringLiteral("QUORV_ADITOBRA"));
+    TransactionDescriptor ta(first);
+    TransactionDescriptor tb(second);
+
+    // Both windows read the row; the first saves.
+    edit(a, "200 DIAS");
+    edit(b, "210 DIAS");
+    ta.startTransaction();
+    ASSERT_EQ(a.applyUpdates(ta), 0);
+    ta.commit();
+    EXPECT_FALSE(a.changedByAnother());
+
+    tb.startTransaction();
+    EXPECT_EQ(b.applyUpdates(tb), 1);
+    tb.rollback();
+    EXPECT_TRUE(b.changedByAnother());
+    ASSERT_EQ(b.errors().size(), 1);
+    EXPECT_EQ(b.errors()[0].message, RegisterData::changedByAnotherText());
+    EXPECT_EQ(db::queryValue(first, prazo).toString(), QStringLiteral("200 DIAS"));
+
+    // Read again, the second change goes in over the first one knowingly.
+    edit(b, "210 DIAS");
+    tb.startTransaction();
+    ASSERT_EQ(b.applyUpdates(tb), 0);
+    tb.commit();
+    EXPECT_EQ(db::queryValue(first, prazo).toString(), QStringLiteral("210 DIAS"));
+
+    // A script holds the row in an open transaction: the window's save waits
+    // for it, then is refused when the script commits and goes in when it
+    // rolls back.
+    const struct {
+        const char *name;
+        bool scriptCommits;
+        const char *expected;
+    } cases[] = {{"script commits", true, "300 DIAS"}, {"script rolls back", false, "310 DIAS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(b, "310 DIAS");
+        db::Transaction script(first);
+        db::Statement update(script, QStringLiteral("UPDATE QUORV_ADITOBRA SET PRAZO = '300 "
+                                                    "DIAS' WHERE CODIGO = 1"));
+        update.execute();
+        tb.startTransaction();
+        auto save = std::async(std::launch::async, [&] { return b.applyUpdates(tb); });
+        EXPECT_EQ(save.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+            << "the save did not wait for the script's transaction";
+        if (c.scriptCommits)
+            script.commit();
+        else
+            script.rollback();
+        const int failed = save.get();
+        EXPECT_EQ(failed, c.scriptCommits ? 1 : 0);
+        EXPECT_EQ(b.changedByAnother(), c.scriptCommits);
+        if (failed)
+            tb.rollback();
+        else
+            tb.commit();
+        EXPECT_EQ(db::queryValue(first, prazo).toString(), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST_F(RegisterDataTest, KeyCheckFindsExistingKeysOnly)

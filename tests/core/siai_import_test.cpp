@@ -324,17 +324,19 @@ TEST_F(SiaiImport, StatementFileNamesIgnoreLetterCase)
               950000.0);
 }
 
-TEST_F(SiaiImport, SiaiFileThatIsNoDatabaseEndsTheRunWithAMessage)
+// Found with the other start checks, before the court files are written.
+TEST_F(SiaiImport, SiaiFileThatIsNoDatabaseStopsTheRunBeforeAnyFile)
 {
     QFile f(inst->siaiPath);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    EXPECT_EQ(run({5}, {Answer::Yes}), RunResult::Failed);
+    EXPECT_EQ(run({5}, {Answer::Yes}, 0, 0, {CourtFile::Des}), RunResult::Stopped);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("não é um banco do Access (.mdb, .accdb) "
                                                       "nem um banco SQLite")))
         << lastMessage().toStdString();
     EXPECT_EQ(QFileInfo(inst->siaiPath).size(), 4096);
+    EXPECT_TRUE(QDir(inst->outDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // ------------------------------------------------------------ frame
@@ -363,6 +365,9 @@ TEST_F(SiaiImport, PeriodRowsAreAppendedReplacedOnYesAndKeptOnNo)
     ASSERT_EQ(questions().size(), 2);
     EXPECT_EQ(questions()[1], replaceText(QStringLiteral("05"), QStringLiteral("01")));
     EXPECT_EQ(ui.messages[1].caption, kAtencao);
+    // The replace question has no icon; the confirmation before it has one.
+    EXPECT_EQ(ui.messages[1].icon, MessageIcon::None);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(siai.count(count05), 22);
     EXPECT_EQ(siai.value(line1).toDouble(), 1300000.75);
 

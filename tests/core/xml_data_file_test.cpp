@@ -248,7 +248,18 @@ TEST_F(XmlDataFileTest, FailuresNameTheFileAndTheProblem)
     badValue.replace("SEQ=\"2\"", "SEQ=\"dois\"");
     QByteArray badDate = good;
     badDate.replace("DTEMISSAO=\"20111231\"", "DTEMISSAO=\"20111331\"");
+    // Spellings a number parser takes for a float, that no amount is.
+    auto amount = [&good](const char *value) {
+        QByteArray bytes = good;
+        bytes.replace("EXER_ANT=\"-0.25\"", QByteArray("EXER_ANT=\"") + value + '"');
+        return bytes;
+    };
     const Case cases[] = {
+        {"NaN", amount("NaN"), QStringLiteral("valor \"NaN\" inválido para o campo EXER_ANT")},
+        {"inf", amount("inf"), QStringLiteral("valor \"inf\" inválido para o campo EXER_ANT")},
+        {"-inf", amount("-inf"), QStringLiteral("valor \"-inf\" inválido para o campo EXER_ANT")},
+        {"Infinity", amount("Infinity"),
+         QStringLiteral("valor \"Infinity\" inválido para o campo EXER_ANT")},
         {"malformed", truncated, QStringLiteral("XML inválido na linha 2")},
         {"unknown type", unknownType,
          QStringLiteral("tipo de campo \"currency\" desconhecido (campo EXER_ANT)")},

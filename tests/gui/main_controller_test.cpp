@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -54,7 +55,12 @@ TEST(MainController, FirstShowLoadsClientEntitiesAndYear)
     Boxes boxes;
     TFrmPrincipalquorv w;
     MainController c(&w);
+    const QString displayName = QGuiApplication::applicationDisplayName();
     ASSERT_TRUE(c.formShow()) << boxes.texts().join(u'|').toStdString();
+    // The application's title changes; window titles keep theirs, with no
+    // " — QUORV (Vrs: ...)" added by the desktop.
+    EXPECT_EQ(applicationTitle(), QStringLiteral("QUORV (Vrs: 8.21.14.60)"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
     EXPECT_TRUE(boxes.requests.isEmpty()) << boxes.texts().join(u'|').toStdString();
     auto *cbent = w.findChild<QComboBox *>(QStringLiteral("cbent"));
     ASSERT_NE(cbent, nullptr);

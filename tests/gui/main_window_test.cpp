@@ -1,6 +1,8 @@
 #include "gui/shell/artwork.h"
 #include "gui/shell/gui_interaction.h"
 #include "gui/shell/message_box.h"
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "gui/shell/principal.h"
 #include "gui/shell/scrolling_label.h"
 #include "gui/shell/uaguardevista.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -211,12 +214,59 @@ TEST(MainWindow, EveryComponentHasItsNameAndText)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORV8"));
 }
 
+// The boxes are the lists of court files and annexes the run takes.
+TEST(MainWindow, FileAndImportBoxesAreThoseOfTheProgramsLists)
+{
+    TFrmPrincipalquorv w;
+    for (const CourtFileInfo &info : courtFiles()) {
+        const auto *box = w.findChild<QCheckBox *>(info.checkBox);
+        ASSERT_NE(box, nullptr) << info.checkBox.toStdString();
+        EXPECT_EQ(box->text(), info.caption);
+    }
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes()) {
+        const auto *box = w.findChild<QCheckBox *>(a.checkBox);
+        ASSERT_NE(box, nullptr) << a.checkBox.toStdString();
+        EXPECT_EQ(box->text(), a.caption);
+    }
+}
+
 TEST(MainWindow, EverythingFitsTheDesignSize)
 {
     TFrmPrincipalquorv w;
     const QSize minimum = w.minimumSizeHint();
     EXPECT_LE(minimum.width(), 1166);
     EXPECT_LE(minimum.height(), 698);
+}
+
+TEST(MainWindow, FitsA1024By768ScreenAndGrowsOnALargerOne)
+{
+    TFrmPrincipalquorv w;
+    // Long names as a real municipality has them.
+    w.loadEntities({{1, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOSÉ DO RIO PARDO DAS ÁGUAS "
+                                       "CLARAS E VERDES")}});
+    w.setClientName(
+        QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOSÉ DO RIO PARDO DAS ÁGUAS CLARAS"));
+    w.setFiscalYear(QStringLiteral("2012"));
+    const QSize minimum = w.minimumSizeHint();
+    EXPECT_LE(minimum.width(), 1024);
+    EXPECT_LE(minimum.height(), 768);
+
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        w.resize(screen);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.size(), screen);
+        // Every button is whole on screen.
+        for (const char *name : {"SpeedButton1", "pesp", "gerar", "fechar", "SbUnid"}) {
+            auto *b = child<QWidget>(w, name);
+            const QRect on(b->mapTo(&w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w.rect().contains(on)) << name;
+        }
+        // The file list takes what the larger screen adds.
+        const QWidget *list = w.fileList();
+        EXPECT_GE(list->width(), screen.width() - 153 - 80);
+    }
 }
 
 TEST(MainWindow, CaptionCarriesTheDateOfTheInstalledExecutable)
@@ -240,7 +290,7 @@ TEST(MainWindow, CaptionCarriesTheDateOfTheInstalledExecutable)
 
     w.applyCaption(dir->path());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ZUVO 8.0 - MODULO QUORV - Atualizado dia ") +
-                                   QLocale::system().toString(stamp.date(), QLocale::ShortFormat) +
+                                   QLocale().toString(stamp.date(), QLocale::ShortFormat) +
                                    QStringLiteral(" 05:06:07 - Versão: 8.21.14.60"));
 }
 
@@ -332,8 +382,9 @@ TEST(MainWindow, RunInputsAreReadFromTheControls)
     EXPECT_EQ(w.bimesterIndex(), 4);
     EXPECT_EQ(w.tipo(), QStringLiteral("R"));
     EXPECT_EQ(w.fundCode(), QStringLiteral("007"));
+    // In the order a run writes and imports them.
     EXPECT_EQ(w.checkedFiles(),
-              (QStringList{QStringLiteral("rbrecbbaas"), QStringLiteral("CkAnx42")}));
+              (QStringList{QStringLiteral("CkAnx42"), QStringLiteral("rbrecbbaas")}));
     EXPECT_EQ(w.checkedImports(), (QStringList{QStringLiteral("Imp3"), QStringLiteral("Imp26")}));
     const QString sep = QDir::separator();
     EXPECT_EQ(w.outputFolder(), QDir::toNativeSeparators(QStringLiteral("/tmp/saida")) + sep);
@@ -476,19 +527,9 @@ TEST(MainWindow, RegisterButtonsAndWorksMenu)
     TFrmPrincipalquorv w;
     w.show();
     BoxRecorder boxes;
-    // Registers this version does not have yet.
-    for (const char *name : {"BTNREC", "BtnDeducao"}) {
-        boxes.requests.clear();
-        QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
-                          Qt::LeftButton);
-        ASSERT_EQ(boxes.requests.size(), 1) << name;
-        EXPECT_EQ(boxes.requests[0].text,
-                  QStringLiteral("Cadastro ainda não disponível nesta versão."));
-        EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Informação"));
-    }
-    // The entities, funds and budget units registers need the accounting
-    // connection (opening them over a database is tested with the windows).
-    for (const char *name : {"BTNENT", "SpeedButton2", "SbUnid"}) {
+    // Every register needs the accounting connection (opening them over a
+    // database is tested with the windows).
+    for (const char *name : {"BTNENT", "SpeedButton2", "BTNREC", "BtnDeducao", "SbUnid"}) {
         boxes.requests.clear();
         QTest::mouseClick(w.findChild<QAbstractButton *>(QString::fromLatin1(name)),
                           Qt::LeftButton);
@@ -593,6 +634,11 @@ TEST(GuiInteraction, MessagesAndQuestionsGoThroughTheBoxes)
     EXPECT_EQ(boxes.requests[1].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(boxes.requests[1].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes.requests[1].caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(boxes.requests[1].icon, QMessageBox::Question);
+    // A question asked without an icon (the replace questions) shows none.
+    ui.question(QStringLiteral("Atenção"), QStringLiteral("q3"), Answer::No, MessageIcon::None);
+    ASSERT_EQ(boxes.requests.size(), 3);
+    EXPECT_EQ(boxes.requests[2].icon, QMessageBox::NoIcon);
 }
 
 TEST(GuiInteraction, ProgressFocusAndWaitWindow)
@@ -671,7 +717,10 @@ protected:
         w.setFiscalYear(QStringLiteral("2012"));
         w.setBim(QStringLiteral("01"));
         w.setOutputFolder(dir->path());
-        w.setLogOpener([this](const QString &path) { opened << path; });
+        w.setLogOpener([this](const QString &path) {
+            opened << path;
+            return viewerTakesIt;
+        });
         for (const char *name : {"DES0112S.TXT", "EMP0112.TXT", "OBRAS.TXT"})
             w.interaction()->addFileRow(
                 {QString::fromLatin1(name), {}, {}, {}, FileState::Success});
@@ -685,6 +734,7 @@ protected:
     TFrmPrincipalquorv w;
     std::unique_ptr<QTemporaryDir> dir;
     QStringList opened;
+    bool viewerTakesIt = true;
     BoxRecorder boxes;
 };
 
@@ -702,6 +752,74 @@ TEST_F(ErrorLogDoubleClick, OpensTheLogOfTheSelectedFile)
     EXPECT_EQ(opened, QStringList{log.fileName()});
     EXPECT_TRUE(boxes.requests.isEmpty());
 }
+
+TEST_F(ErrorLogDoubleClick, WithoutAViewerTheUserIsToldWhereTheLogIs)
+{
+    QFile log(dir->filePath(QStringLiteral("log_erro_EMP0112.dat")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    viewerTakesIt = false;
+    select(1);
+    w.lstArqsDblClick();
+    EXPECT_EQ(opened, QStringList{log.fileName()});
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("Informação"));
+    EXPECT_EQ(boxes.requests[0].text,
+              QStringLiteral("Não foi possível abrir o arquivo de log.\rO arquivo está em: ") +
+                  QDir::toNativeSeparators(log.fileName()));
+}
+
+#ifndef Q_OS_WIN
+// The desktop's opener as it behaves: a script on the PATH that ends with
+// the given exit code.
+class FakeOpener
+{
+public:
+    explicit FakeOpener(int exitCode) : m_dir(test::makeTempDir()), m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir->filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_dir->path().toUtf8() + ':' + m_path);
+    }
+    ~FakeOpener() { qputenv("PATH", m_path); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_path;
+};
+
+TEST(ErrorLogViewer, ADesktopWithoutViewerIsNoticed)
+{
+    std::unique_ptr<QTemporaryDir> dir(test::makeTempDir());
+    TFrmPrincipalquorv w;
+    w.setFiscalYear(QStringLiteral("2012"));
+    w.setBim(QStringLiteral("01"));
+    w.setOutputFolder(dir->path());
+    w.interaction()->addFileRow({QStringLiteral("EMP0112.TXT"), {}, {}, {}, FileState::WithErrors});
+    w.fileList()->setCurrentItem(w.fileList()->topLevelItem(0));
+    QFile log(dir->filePath(QStringLiteral("log_erro_EMP0112.dat")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+
+    BoxRecorder boxes;
+    {
+        FakeOpener noViewer(3); // xdg-open: no method available
+        w.lstArqsDblClick();
+    }
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_TRUE(boxes.requests[0].text.endsWith(QDir::toNativeSeparators(log.fileName())));
+
+    boxes.requests.clear();
+    {
+        FakeOpener viewer(0);
+        w.lstArqsDblClick();
+    }
+    EXPECT_TRUE(boxes.requests.isEmpty());
+}
+#endif
 
 TEST_F(ErrorLogDoubleClick, MissingLogIsReportedAndWorksFileOpensNothing)
 {

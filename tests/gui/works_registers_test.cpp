@@ -5,6 +5,7 @@
 #include "core/db/firebird.h"
 #include "core/generation/generation_run.h"
 #include "core/interaction/scripted_interaction.h"
+#include "core/registers/register_data.h"
 #include "core/registers/transaction_descriptor.h"
 #include "core/shell/trata_erros.h"
 #include "core/text/cp1252.h"
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -637,6 +639,35 @@ TEST_F(WorksRegisters, CancelAfterARefusedSaveDropsTheChange)
               QStringLiteral("REFORMA E AMPLIAÇÃO"));
 }
 
+// Two windows change the same contract: the second save is refused, says
+// why, and the first change stays.
+TEST_F(WorksRegisters, ASaveOverAnotherWindowsChangeIsRefusedAndSaysWhy)
+{
+    TFrmContratoObra first(env);
+    TFrmContratoObra second(env);
+    showActive(&first);
+    showActive(&second);
+    button(first, "BTNALTERA")->click();
+    button(second, "BTNALTERA")->click();
+    type(child<QLineEdit>(first, QStringLiteral("DBEditSERVICO")), QStringLiteral("PINTURA"));
+    type(child<QLineEdit>(second, QStringLiteral("DBEditSERVICO")), QStringLiteral("TELHADO"));
+
+    button(first, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Registro Gravado com Sucesso!!!")});
+    boxes.requests.clear();
+    button(second, "BtnConfirma")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Erro ao Gravar o Regitro!!!\r\r") +
+                                         RegisterData::changedByAnotherText()});
+    EXPECT_TRUE(second.isEditMode());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SERVICO FROM QUORV_CONTOBRA WHERE CODIGO = 1")),
+              QStringLiteral("PINTURA"));
+
+    // Cancelled and read again, the second window shows the first change.
+    button(second, "BtnFechar")->click();
+    EXPECT_EQ(child<QLineEdit>(second, QStringLiteral("DBEditSERVICO"))->text(),
+              QStringLiteral("PINTURA"));
+}
+
 // ------------------------------------------------------ key check, pick list
 
 TEST_F(WorksRegisters, UnknownKeyOpensThePickListWhoseChoiceFillsTheKey)
@@ -677,6 +708,36 @@ TEST_F(WorksRegisters, UnknownKeyOpensThePickListWhoseChoiceFillsTheKey)
     type(key, QStringLiteral("2"));
     QTest::keyClick(key, Qt::Key_Tab);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(WorksRegisters, EveryUnknownKeyOpensThePickListAgain)
+{
+    TFrmContratoObra w(env);
+    showActive(&w);
+    button(w, "RzBitBtn1")->click();
+    auto *key = child<QLineEdit>(w, QStringLiteral("DBEdit4"));
+    ASSERT_EQ(QApplication::focusWidget(), key);
+    // The real modal loop, as a user meets it: the list is cancelled.
+    QStringList opened;
+    const DialogRunner recorder = setDialogRunner([&](QDialog *d) {
+        opened << d->objectName();
+        QTimer::singleShot(
+            0, d, [d] { d->findChild<QAbstractButton *>(QStringLiteral("BtnCancela"))->click(); });
+        return d->exec();
+    });
+    for (const char *code : {"77", "88", "99"}) {
+        SCOPED_TRACE(code);
+        // The focus is back in the key edit; the user types over its text.
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, key);
+        key->selectAll();
+        QTest::keyClicks(focus, QString::fromLatin1(code));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(key->text(), QString::fromLatin1(code));
+    }
+    setDialogRunner(recorder);
+    EXPECT_EQ(opened, QStringList(3, QStringLiteral("TFrmLocObra")));
 }
 
 TEST_F(WorksRegisters, EntityPickListListsEntitiesAndADoubleClickChooses)
@@ -925,7 +986,7 @@ public:
     int searches = 0;
 
 protected:
-    void BtnPesquisaClick() override { ++searches; }
+    void pesqClick() override { ++searches; }
 };
 
 class GridRegister : public WorksRegisters

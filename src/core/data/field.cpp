@@ -238,7 +238,8 @@ QVariant toFieldValue(const FieldDef &field, const QVariant &value)
             text.replace(u',', u'.');
         bool ok = false;
         const double d = text.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers, but no amount is one.
+        if (!ok || !std::isfinite(d))
             badValue(field, value);
         return QVariant::fromValue<double>(d);
     }

@@ -938,6 +938,23 @@ int MemTable::changeCount() const
     }));
 }
 
+bool MemTable::isModified() const
+{
+    if (m_state == State::Insert)
+        return true;
+    if (m_state != State::Edit)
+        return false;
+    const Row *row = currentRow();
+    if (!row)
+        return false;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (isNullValue(row->values[i]) != isNullValue(m_buffer[i]) ||
+            compareFieldValues(m_fields[i].type, row->values[i], m_buffer[i]) != 0)
+            return true;
+    }
+    return false;
+}
+
 QList<MemTable::Change> MemTable::pendingChanges() const
 {
     std::vector<const Row *> rows;

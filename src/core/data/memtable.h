@@ -193,6 +193,9 @@ public:
     // Rows inserted, modified or deleted since the table was filled or the
     // log last merged.
     int changeCount() const;
+    // The row being inserted, or the row being edited with a value that
+    // differs from the one it had.
+    bool isModified() const;
     // Accepts every change: the current values become the original ones.
     void mergeChangeLog();
     // Undoes every change.

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace quorv8
 {
@@ -473,7 +474,7 @@ private:
         }
         case FieldType::Float: {
             const double d = text.toDouble(&ok);
-            if (ok)
+            if (ok && std::isfinite(d))
                 return d;
             break;
         }

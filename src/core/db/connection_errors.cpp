@@ -48,6 +48,29 @@ QString serverOfDatabase(const QString &database)
     return host;
 }
 
+bool isConnectionLost(const DbError &e)
+{
+    const long gds = e.gdsCode();
+    return gds == isc_net_read_err || gds == isc_net_write_err || gds == isc_conn_lost ||
+           gds == isc_network_error || gds == isc_att_shutdown ||
+           hasAny(e.message(),
+                  {"Error reading data from the connection", "Error writing data to the connection",
+                   "connection lost", "connection shutdown"});
+}
+
+QString explainLostConnection(const DbError &e, const QString &database)
+{
+    const QString server = serverOfDatabase(database);
+    const QString explanation =
+        server.isEmpty()
+            ? QStringLiteral("A conexão com a base de dados %1 foi perdida!").arg(database)
+            : QStringLiteral("A conexão com o servidor %1 da base de dados %2 foi perdida!\n"
+                             "Verifique se o servidor Firebird está em execução e acessível "
+                             "pela rede.")
+                  .arg(server, database);
+    return explanation + u'\n' + e.message();
+}
+
 QString explainConnectionError(const DbError &e, const QString &database)
 {
     const QString text = e.message();
@@ -76,15 +99,19 @@ QString explainConnectionError(const DbError &e, const QString &database)
             QStringLiteral(
                 "A base de dados está bloqueada ou em uso exclusivo por outro processo: %1")
                 .arg(database);
-    } else if (gds == isc_bad_db_format || hasAny(text, {"is not a valid database"})) {
-        explanation =
-            QStringLiteral("O arquivo não é uma base de dados Firebird válida: %1").arg(database);
     } else if (hasAny(text, {"Permission denied", "Access is denied"})) {
         explanation = QStringLiteral("Sem permissão para acessar o arquivo da base de dados: %1")
                           .arg(database);
-    } else if (gds == isc_io_error ||
-               hasAny(text, {"No such file", "cannot find the file", "cannot find the path"})) {
+    } else if (hasAny(text, {"No such file", "cannot find the file", "cannot find the path"})) {
         explanation = QStringLiteral("Base de dados não encontrada: %1").arg(database);
+    } else if (gds == isc_bad_db_format || gds == isc_io_error ||
+               hasAny(text, {"is not a valid database", "File size is less than expected"})) {
+        // The file is there, but the engine cannot read a database out of it:
+        // empty, cut short by a failed copy, or some other kind of file.
+        explanation = QStringLiteral("O arquivo da base de dados existe, mas não é uma base de "
+                                     "dados Firebird utilizável (está vazio, truncado ou é de "
+                                     "outro tipo): %1")
+                          .arg(database);
     } else if (gds == isc_unavailable) {
         explanation =
             QStringLiteral("O Firebird não está disponível para abrir a base de dados %1!\n"

@@ -141,6 +141,21 @@ QString withoutSeparators(QString text)
 
 } // namespace
 
+// A value as the text a text or number field holds.
+QString CourtRecord::valueText(const Value &v, const FieldLayout &f)
+{
+    QString text;
+    if (const QString *s = std::get_if<QString>(&v))
+        text = cleanText(*s);
+    else if (const qint64 *n = std::get_if<qint64>(&v))
+        text = QString::number(*n);
+    else if (const Decimal *d = std::get_if<Decimal>(&v))
+        text = d->toString();
+    else if (const QDate *d = std::get_if<QDate>(&v))
+        text = d->toString(QStringLiteral("dd/MM/yyyy"));
+    return f.digitsOnly ? withoutSeparators(text) : text;
+}
+
 QString CourtRecord::encode(const RunFieldValues &run, qint64 sequence, int *growth) const
 {
     QString out;
@@ -163,21 +178,9 @@ QString CourtRecord::encode(const RunFieldValues &run, qint64 sequence, int *gro
         case FieldKind::Run:
             field = fitted(cleanText(run.value(f.literal)), f);
             break;
-        case FieldKind::Text: {
-            QString text;
-            if (const QString *s = std::get_if<QString>(&v))
-                text = cleanText(*s);
-            else if (const qint64 *n = std::get_if<qint64>(&v))
-                text = QString::number(*n);
-            else if (const Decimal *d = std::get_if<Decimal>(&v))
-                text = d->toString();
-            else if (const QDate *d = std::get_if<QDate>(&v))
-                text = d->toString(QStringLiteral("dd/MM/yyyy"));
-            if (f.digitsOnly)
-                text = withoutSeparators(text);
-            field = fitted(text, f);
+        case FieldKind::Text:
+            field = fitted(valueText(v, f), f);
             break;
-        }
         case FieldKind::Amount: {
             Decimal d;
             if (const Decimal *p = std::get_if<Decimal>(&v))
@@ -189,19 +192,9 @@ QString CourtRecord::encode(const RunFieldValues &run, qint64 sequence, int *gro
             field = amountField(d, f.precision);
             break;
         }
-        case FieldKind::Number: {
-            QString text;
-            if (const QString *s = std::get_if<QString>(&v))
-                text = cleanText(*s);
-            else if (const qint64 *n = std::get_if<qint64>(&v))
-                text = QString::number(*n);
-            else if (const Decimal *d = std::get_if<Decimal>(&v))
-                text = d->toString();
-            if (f.digitsOnly)
-                text = withoutSeparators(text);
-            field = TamValor(text, f.width);
+        case FieldKind::Number:
+            field = TamValor(valueText(v, f), f.width);
             break;
-        }
         case FieldKind::Digits: {
             qint64 n = 0;
             if (const qint64 *p = std::get_if<qint64>(&v))

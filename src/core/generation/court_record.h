@@ -58,6 +58,7 @@ public:
 private:
     using Value = std::variant<std::monostate, QString, Decimal, QDate, qint64>;
     int fieldIndex(const QString &name) const;
+    static QString valueText(const Value &v, const FieldLayout &f);
 
     const RecordLayout *m_layout;
     std::vector<Value> m_values;

@@ -10,7 +10,11 @@ namespace quorv8
 static QString reason(const QString &path, int sysError, const QString &detail)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir() || sysError == ENOTDIR)
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        return QStringLiteral("\"%1\" é um arquivo, e não uma pasta")
+            .arg(QDir::toNativeSeparators(folder));
+    if (!folderInfo.isDir() || sysError == ENOTDIR)
         return QStringLiteral("a pasta \"%1\" não existe").arg(QDir::toNativeSeparators(folder));
     switch (sysError) {
     case ENOSPC:

@@ -6,6 +6,7 @@
 // fills them after its checks; writers get them read-only, and everything
 // about the file being written lives in its frame.
 
+#include "core/generation/run_record.h"
 #include "core/generation/selection_filter.h"
 
 #include <QDateTime>
@@ -36,6 +37,10 @@ struct GenerationContext {
     QString codorgao;  // court code of the entity or fund
     QString nomeorgao; // name of the entity or fund
     SelectionFilter filtro;
+
+    // What the run has written and imported so far; the run and the
+    // imports keep it, an interrupted run reports it.
+    RunRecord record;
 
     // Header times and file-list dates; tests fix it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

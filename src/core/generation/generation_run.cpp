@@ -1,5 +1,6 @@
 #include "core/generation/generation_run.h"
 
+#include "core/db/connection_errors.h"
 #include "core/db/firebird.h"
 #include "core/generation/court_file_frame.h"
 #include "core/generation/file_error.h"
@@ -50,6 +51,57 @@ bool queryHasRows(db::Connection &c, const QString &sql, const QVariantList &par
     return any;
 }
 
+QString readMexer(db::Connection &c)
+{
+    QString mexer;
+    db::Statement q(c, QStringLiteral("select mexer from cadcli "));
+    q.execute();
+    if (q.next())
+        mexer = q.value(0).toString().trimmed();
+    q.close();
+    return mexer;
+}
+
+// The files are made for the configured year; a database of another year
+// would put that year's data under this year's names, so the user decides.
+bool confirmFiscalYear(Interaction *ui, const QString &ano, const QString &mexer)
+{
+    if (mexer == ano)
+        return true;
+    if (!ui)
+        return false;
+    return ui->question(kAtencao,
+                        QStringLiteral("O exercício do arquivo de configuração (Ano = %1) é "
+                                       "diferente do exercício da base de dados (CADCLI.MEXER = "
+                                       "%2)!!!\rOs arquivos e os anexos serão gerados para o "
+                                       "exercício %1.\rDeseja continuar?")
+                            .arg(ano, mexer.isEmpty() ? QStringLiteral("vazio") : mexer),
+                        Answer::No) == Answer::Yes;
+}
+
+// The user's text for an error that ended the run: a lost connection is
+// said in words, anything else keeps its own (already Portuguese) text.
+QString errorText(const std::exception &e, const db::Connection &conexao)
+{
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&e);
+        dbError && db::isConnectionLost(*dbError))
+        return db::explainLostConnection(*dbError, conexao.params().database);
+    return QString::fromUtf8(e.what());
+}
+
+// The box of a run that ended after it began writing: what stopped it and
+// exactly what was written, imported and left alone.
+void reportInterruption(Interaction *ui, const QString &cause, const RunRecord &record)
+{
+    if (!ui)
+        return;
+    const QString head =
+        cause.isEmpty() ? QStringLiteral("A geração foi interrompida.")
+                        : QStringLiteral("A geração foi interrompida por um erro:\r\r") + cause;
+    ui->message(QStringLiteral("Erro"), head + QStringLiteral("\r\r") + record.summary(),
+                MessageIcon::Error);
+}
+
 } // namespace
 
 GenerationRun::GenerationRun(RunEnvironment env)
@@ -82,6 +134,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
     db::Connection &conexao = *m_env.conexao;
     GenerationContext &ctx = *m_ctx;
 
+    ctx.record.clear();
     try {
         // 1.
         if (m_env.reloadRevenueCodes)
@@ -123,21 +176,16 @@ RunResult GenerationRun::run(const RunInputs &inputs)
 
         // 8.
         ctx.bim = bimFromIndex(inputs.bimesterIndex);
-        QString mexer;
-        {
-            db::Statement q(conexao, QStringLiteral("select mexer from cadcli "));
-            q.execute();
-            if (q.next())
-                mexer = q.value(0).toString().trimmed();
-            q.close();
-        }
-        ctx.ano = mexer;
-        const Periodo periodo = Periodo::fromCodes(mexer, ctx.bim);
+        const QString mexer = readMexer(conexao);
+        ctx.ano = m_env.ano.isEmpty() ? mexer : m_env.ano;
+        if (!confirmFiscalYear(ui, ctx.ano, mexer))
+            return RunResult::Stopped;
+        const Periodo periodo = Periodo::fromCodes(ctx.ano, ctx.bim);
         if (!periodo.isValid())
             throw db::DbError(
-                QStringLiteral("O exercício da base de dados (CADCLI.MEXER = \"%1\") não é um "
-                               "ano válido!")
-                    .arg(mexer));
+                QStringLiteral("O exercício \"%1\" não é um ano válido!").arg(ctx.ano));
+        bool mexerIsYear = false;
+        const int mexerYear = mexer.toInt(&mexerIsYear);
 
         // 9. Every payment must be split over its commitments.
         if (queryHasRows(
@@ -146,7 +194,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
                                "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND "
                                "EXTRACT(MONTH FROM ORDPAG.DTPAG) <= ? "
                                "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)= ?"),
-                {periodo.lastMonth().toInt(), periodo.year()})) {
+                {periodo.lastMonth().toInt(), mexerIsYear ? mexerYear : periodo.year()})) {
             if (ui)
                 ui->message(
                     QStringLiteral("Geração Interrompida!!!"),
@@ -208,7 +256,7 @@ RunResult GenerationRun::run(const RunInputs &inputs)
         if (ui)
             ui->message(QStringLiteral("Erro"),
                         QStringLiteral("Não foi possível iniciar a geração dos arquivos!\r\r") +
-                            QString::fromUtf8(e.what()),
+                            errorText(e, conexao),
                         MessageIcon::Error);
         return RunResult::Failed;
     }
@@ -237,26 +285,30 @@ RunResult GenerationRun::run(const RunInputs &inputs)
             }
         } closer{inputs.annexes.isEmpty() ? nullptr : m_env.imports};
 
+        if (m_env.imports)
+            ctx.record.annexesNotRun = inputs.annexes;
         // What a killed run left half-done is settled before anything new.
         recoverInterruptedFiles(ctx.folder());
         for (CourtFile f : ticked) {
+            ctx.record.fileInProgress = courtFileInfo(f).fileName(ctx) + QStringLiteral(".TXT");
             if (writeCourtFile(f, ctx, conexao) > 0)
                 m_anyErrors = true;
+            ctx.record.filesWritten << ctx.record.fileInProgress;
+            ctx.record.fileInProgress.clear();
             if (ui)
                 ui->progress(ProgressBar::Overall, ++done, qMax<int>(1, ticked.size()));
         }
         if (!inputs.annexes.isEmpty() && m_env.imports)
             m_env.imports->run(inputs, ctx);
     } catch (const RunCancelled &) {
-        return RunResult::Stopped;
+        // Whoever stopped the run has said why; what was written must still
+        // be said, and it is no longer a run that wrote nothing.
+        if (!ctx.record.anythingWritten())
+            return RunResult::Stopped;
+        reportInterruption(ui, QString(), ctx.record);
+        return RunResult::Failed;
     } catch (const std::exception &e) {
-        if (ui)
-            ui->message(QStringLiteral("Erro"),
-                        QStringLiteral("A geração foi interrompida por um erro:\r\r") +
-                            QString::fromUtf8(e.what()) +
-                            QStringLiteral("\r\rOs arquivos concluídos antes do erro continuam na "
-                                           "lista; o arquivo em andamento não foi gravado."),
-                        MessageIcon::Error);
+        reportInterruption(ui, errorText(e, conexao), ctx.record);
         return RunResult::Failed;
     }
 

@@ -37,7 +37,8 @@ enum class RunResult {
     Success = 0,    // "Arquivos Gerados com Sucesso!"
     WithErrors = 1, // "Arquivos Gerados com Erro!"
     Stopped = 2,    // a check or the user stopped the run before anything was written
-    Failed = 3,     // a database or file error ended the run
+    Failed = 3,     // a database or file error ended the run, or a check did after
+                    // something was written
 };
 
 // The annex imports, plugged into the run.
@@ -49,6 +50,8 @@ public:
     // already told the user why).
     virtual bool startChecks(const RunInputs &inputs, GenerationContext &ctx) = 0;
     // The ticked imports, in their order. Throws on a database or file error.
+    // Keeps ctx.record up to date: which annexes were committed, left as they
+    // were, rolled back or not reached.
     virtual void run(const RunInputs &inputs, GenerationContext &ctx) = 0;
     // Closes the SIAI tables and connection.
     virtual void close() noexcept {}
@@ -63,6 +66,9 @@ struct RunEnvironment {
     // The table reloadRevenueCodes fills; the revenue file needs it.
     const MemTable *revenueCodes = nullptr;
     ImportPhase *imports = nullptr;
+    // Ano of the configuration file, the year the files are made for; the
+    // database's CADCLI.MEXER is checked against it. Empty: MEXER.
+    QString ano;
     // Fixed by tests so headers and file dates are reproducible.
     std::function<QDateTime()> clock;
 };

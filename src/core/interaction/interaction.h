@@ -38,7 +38,10 @@ public:
     virtual ~Interaction() = default;
 
     virtual void message(const QString &caption, const QString &text, MessageIcon icon) = 0;
-    virtual Answer question(const QString &caption, const QString &text, Answer defaultAnswer) = 0;
+    // A Yes/No question; the question icon unless told otherwise (the
+    // SIAI imports' replace questions show none).
+    virtual Answer question(const QString &caption, const QString &text, Answer defaultAnswer,
+                            MessageIcon icon = MessageIcon::Question) = 0;
 
     virtual void progress(ProgressBar bar, int value, int maximum) {}
     virtual void clearFileRows() {}

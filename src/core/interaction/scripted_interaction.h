@@ -34,9 +34,10 @@ public:
     {
         messages.append({caption, text, icon, false});
     }
-    Answer question(const QString &caption, const QString &text, Answer) override
+    Answer question(const QString &caption, const QString &text, Answer,
+                    MessageIcon icon = MessageIcon::Question) override
     {
-        messages.append({caption, text, MessageIcon::Question, true});
+        messages.append({caption, text, icon, true});
         return answers.isEmpty() ? fallback : answers.takeFirst();
     }
     void clearFileRows() override { rows.clear(); }

@@ -51,6 +51,12 @@ public:
     int applyUpdates(TransactionDescriptor &transacao);
     const QList<ApplyError> &errors() const { return m_provider.errors(); }
 
+    // Whether a change of the last apply was refused because another copy of
+    // the program (or another program) changed or removed the row after it
+    // was read here; its error then carries changedByAnotherText().
+    bool changedByAnother() const;
+    static QString changedByAnotherText();
+
 private:
     db::Connection &m_conexao;
     QList<FieldDef> m_fields;

@@ -15,6 +15,17 @@ void requireConfiguration()
                               .arg(QDir::toNativeSeparators(Configuration::filePath())));
 }
 
+void requireUsableConfiguration()
+{
+    requireConfiguration();
+    if (!Configuration::read().hasSection(QStringLiteral("ZUVO")))
+        throw ConfigError(
+            QStringLiteral("O arquivo de configuração %1 não tem a seção [ZUVO]: está "
+                           "vazio ou não é um arquivo de configuração do ZUVO!")
+                .arg(QDir::toNativeSeparators(Configuration::filePath())));
+    configuredYear();
+}
+
 int configuredYear()
 {
     requireConfiguration();

@@ -13,6 +13,11 @@ namespace quorv8
 // Throws ConfigError when the configuration file is missing.
 void requireConfiguration();
 
+// Throws ConfigError unless the configuration file exists, has the [ZUVO]
+// section and a numeric Ano: without them every directory and database
+// name would be built from empty texts.
+void requireUsableConfiguration();
+
 // The configured fiscal year (Ano) as a number; throws ConfigError when
 // the configuration file is missing or Ano is empty or not a number.
 int configuredYear();

@@ -46,6 +46,7 @@ public:
     // section; one pair of enclosing quotes is dropped. Empty when absent.
     QString value(const QString &section, const QString &key) const;
     bool contains(const QString &section, const QString &key) const;
+    bool hasSection(const QString &section) const { return findSection(section) >= 0; }
     // Replaces the value in place, or adds the key at the end of its
     // section, or adds the section at the end of the file.
     void setValue(const QString &section, const QString &key, const QString &value);

@@ -110,7 +110,18 @@ bool openLogFile(const QString &path)
 #ifdef Q_OS_WIN
     return ExecutaPrograma(QStringLiteral("notepad.exe ") + path);
 #else
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {localPath(path)});
+    // xdg-open starts even where no viewer exists and then fails: wait a
+    // moment for that answer. One still running has a viewer up.
+    auto *opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start(QStringLiteral("xdg-open"), {localPath(path)});
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(2000))
+        return true;
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 #endif
 }
 

@@ -23,7 +23,8 @@ bool AnoBiSexto(int year);
 bool ExecutaPrograma(const QString &commandLine);
 
 // Shows a text file (an error log) in the desktop's viewer: Notepad on
-// Windows, the desktop's default application elsewhere.
+// Windows, the desktop's default application elsewhere. False when no
+// viewer took it.
 bool openLogFile(const QString &path);
 
 } // namespace quorv8

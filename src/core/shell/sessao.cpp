@@ -24,6 +24,7 @@ bool Sessao::checkRevenueCodes(Interaction &ui)
 {
     QString name;
     try {
+        requireUsableConfiguration();
         name = revenueCodesFileName();
     } catch (const ConfigError &e) {
         ui.message(QStringLiteral("Atenção"), e.message(), MessageIcon::Warning);

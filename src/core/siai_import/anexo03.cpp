@@ -163,8 +163,8 @@ void importAnexo03(ImportJob &job)
     if (link.hasRows(QStringLiteral("select * from tabanexo03movimento where (ANOMES = ?) OR "
                                     "(ANOMES = ?)"),
                      {m1 + job.year, m2 + job.year})) {
-        if (job.ask(QStringLiteral("Atenção"), replaceQuestion(3, job.bim), Answer::No) !=
-            Answer::Yes)
+        if (job.ask(QStringLiteral("Atenção"), replaceQuestion(3, job.bim), Answer::No,
+                    MessageIcon::None) != Answer::Yes)
             return;
     }
 
@@ -259,7 +259,8 @@ void exportRclAnterior(ImportJob &job)
                            "para o Bimestre ") +
             job.bim + QStringLiteral(" (exercício ") + previous + QStringLiteral(")") +
             QStringLiteral("!!!") + QStringLiteral("\r") + QStringLiteral("Deseja substituir?");
-        if (job.ask(QStringLiteral("Atenção"), question, Answer::No) != Answer::Yes)
+        if (job.ask(QStringLiteral("Atenção"), question, Answer::No, MessageIcon::None) !=
+            Answer::Yes)
             return;
     }
 

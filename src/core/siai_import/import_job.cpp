@@ -13,11 +13,12 @@ QString ImportJob::month(int which) const
     return QStringLiteral("%1").arg(m, 2, 10, QChar(u'0'));
 }
 
-Answer ImportJob::ask(const QString &caption, const QString &text, Answer defaultAnswer)
+Answer ImportJob::ask(const QString &caption, const QString &text, Answer defaultAnswer,
+                      MessageIcon icon)
 {
     if (!ui)
         return Answer::No;
-    return ui->question(caption, text, defaultAnswer);
+    return ui->question(caption, text, defaultAnswer, icon);
 }
 
 void ImportJob::processEvents()
@@ -102,7 +103,8 @@ bool PeriodFrame::start()
     const QString where = QStringLiteral(" WHERE BimReferencia = ?");
     const QVariantList key{m_job.periodKey()};
     if (link.hasRows(QStringLiteral("SELECT * FROM ") + m_table + where, key)) {
-        if (m_job.ask(QStringLiteral("Atenção"), m_question, Answer::No) != Answer::Yes)
+        if (m_job.ask(QStringLiteral("Atenção"), m_question, Answer::No, MessageIcon::None) !=
+            Answer::Yes)
             return false;
     }
 

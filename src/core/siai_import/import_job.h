@@ -43,7 +43,8 @@ struct ImportJob {
     QString month(int which) const;
 
     // A question; without an interaction the answer is No.
-    Answer ask(const QString &caption, const QString &text, Answer defaultAnswer = Answer::No);
+    Answer ask(const QString &caption, const QString &text, Answer defaultAnswer = Answer::No,
+               MessageIcon icon = MessageIcon::Question);
     void processEvents();
 
     // Full path of a statement data file in the data directory, found

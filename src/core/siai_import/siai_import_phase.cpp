@@ -1,5 +1,8 @@
 #include "core/siai_import/siai_import_phase.h"
 
+#include "core/siai_import/annexes.h"
+
+#include "core/db/connection_errors.h"
 #include "core/db/firebird.h"
 #include "core/generation/generation_context.h"
 #include "core/shell/config.h"
@@ -46,16 +49,20 @@ QString dataDirectory()
 }
 
 // Runs one block; an error leaves it saying which block failed and that it
-// was undone.
-template <typename F> void undoneOnError(const QString &block, F run)
+// was undone. A lost accounting connection is said in words.
+template <typename F> void undoneOnError(const QString &block, const db::Connection *conexao, F run)
 {
     try {
         run();
     } catch (const std::exception &e) {
+        QString cause = QString::fromUtf8(e.what());
+        if (const auto *dbError = dynamic_cast<const db::DbError *>(&e);
+            dbError && conexao && db::isConnectionLost(*dbError))
+            cause = db::explainLostConnection(*dbError, conexao->params().database);
         throw SiaiError(block +
                         QStringLiteral(" foi interrompida por um erro e desfeita: os valores que o "
                                        "Siai tinha continuam como estavam.\r\r") +
-                        QString::fromUtf8(e.what()));
+                        cause);
     }
 }
 
@@ -104,10 +111,10 @@ SiaiImportPhase::SiaiImportPhase(db::Connection *conexao, QString configuredYear
     : m_conexao(conexao), m_configuredYear(std::move(configuredYear))
 {
     m_importers.insert(3, [](ImportJob &job) {
-        undoneOnError(annexBlock(3), [&] { importAnexo03(job); });
+        undoneOnError(annexBlock(3), job.conexao, [&] { importAnexo03(job); });
         undoneOnError(QStringLiteral("A exportação da Receita Corrente Líquida do exercício "
                                      "anterior para o Anexo 03 do Siai"),
-                      [&] { exportRclAnterior(job); });
+                      job.conexao, [&] { exportRclAnterior(job); });
     });
     m_importers.insert(5, importAnexo05);
     m_importers.insert(6, importAnexo06);
@@ -126,7 +133,10 @@ SiaiImportPhase::~SiaiImportPhase()
 
 QList<int> SiaiImportPhase::runOrder()
 {
-    return {3, 5, 6, 7, 15, 12, 16, 11, 26};
+    QList<int> order;
+    for (const SiaiAnnexInfo &a : siaiAnnexes())
+        order << a.number;
+    return order;
 }
 
 void SiaiImportPhase::setImporter(int annex, Importer importer)
@@ -159,6 +169,16 @@ bool SiaiImportPhase::startChecks(const RunInputs &inputs, GenerationContext &ct
         return stop(pathMissingText());
     if (!QFileInfo(localPath(path)).isFile())
         return stop(pathInvalidText());
+    // A file that is no database, or that cannot be written, is found now,
+    // before any court file is written, not after.
+    try {
+        SiaiLink probe;
+        probe.setLockWait(m_link.lockWait());
+        probe.open(path);
+        probe.checkWritable();
+    } catch (const SiaiError &e) {
+        return stop(e.message());
+    }
 
     // 6.
     m_dataDir = dataDirectory();
@@ -323,16 +343,35 @@ void SiaiImportPhase::run(const RunInputs &inputs, GenerationContext &ctx)
         job.siaiPath = Configuration::siaiPath(key.ano, key.cnpj);
     }
 
-    for (int annex : runOrder()) {
-        if (!inputs.annexes.contains(annex))
-            continue;
-        const auto it = m_importers.constFind(annex);
-        if (it == m_importers.constEnd())
-            continue;
-        if (annex == 3)
-            (*it)(job); // two blocks, each says which failed
-        else
-            undoneOnError(annexBlock(annex), [&] { (*it)(job); });
+    RunRecord &record = ctx.record;
+    record.annexesNotRun.clear();
+    for (int annex : runOrder())
+        if (inputs.annexes.contains(annex) && m_importers.contains(annex))
+            record.annexesNotRun << annex;
+
+    for (int annex : QList<int>(record.annexesNotRun)) {
+        record.annexesNotRun.removeOne(annex);
+        const Importer &importer = m_importers[annex];
+        const int commitsBefore = m_link.commitCount();
+        try {
+            if (annex == 3)
+                importer(job); // two blocks, each says which failed
+            else
+                undoneOnError(annexBlock(annex), m_conexao, [&] { importer(job); });
+        } catch (...) {
+            // Anexo 03 commits its own rows before the previous-year export.
+            if (m_link.commitCount() > commitsBefore) {
+                record.annexesImported << annex;
+                record.failedBlock = QStringLiteral("a exportação da Receita Corrente Líquida do "
+                                                    "exercício anterior (Anexo 03)");
+            } else {
+                record.failedBlock = QStringLiteral("Anexo %1").arg(annex, 2, 10, QChar(u'0'));
+            }
+            m_link.close();
+            throw;
+        }
+        (m_link.commitCount() > commitsBefore ? record.annexesImported : record.annexesUnchanged)
+            << annex;
         m_link.close();
     }
 }

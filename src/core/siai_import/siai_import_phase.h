@@ -57,6 +57,10 @@ public:
     void setImporter(int annex, Importer importer);
     bool hasImporter(int annex) const { return m_importers.contains(annex); }
 
+    // How long the imports wait for another program's lock on the SIAI
+    // database.
+    void setLockWait(int ms) { m_link.setLockWait(ms); }
+
     // The previous year's accounting database (Anexo 15 reads it when it is
     // open).
     void setConexaoAnt(db::Connection *conexaoAnt) { m_conexaoAnt = conexaoAnt; }

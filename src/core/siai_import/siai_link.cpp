@@ -30,6 +30,17 @@ QString errorText(const QSqlError &e)
     return driver + QStringLiteral(": ") + db;
 }
 
+// SQLITE_BUSY or SQLITE_LOCKED, extended codes included: another
+// connection holds the lock this statement needs.
+bool isLockError(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    if (ok && (code % 256 == 5 || code % 256 == 6))
+        return true;
+    return e.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
 QString newConnectionName()
 {
     static QAtomicInt counter;
@@ -88,6 +99,24 @@ void SiaiLink::fail(const QString &what, const QString &detail) const
     throw SiaiError(text);
 }
 
+QString SiaiLink::lockedText(const QString &path) const
+{
+    const int seconds = (m_lockWaitMs + 999) / 1000;
+    return QStringLiteral("O banco do Siai \"%1\" está bloqueado por outro programa que o está "
+                          "alterando. A importação esperou %2 %3 pela liberação e desistiu.\r"
+                          "Feche o outro programa (o Siai, por exemplo) e gere novamente.")
+        .arg(path)
+        .arg(seconds)
+        .arg(seconds == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"));
+}
+
+void SiaiLink::failStatement(const QString &sql, const QSqlError &error) const
+{
+    if (isLockError(error))
+        fail(lockedText(m_path), errorText(error));
+    fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql, errorText(error));
+}
+
 void SiaiLink::open(const QString &path)
 {
     close();
@@ -110,21 +139,24 @@ void SiaiLink::open(const QString &path)
 
     const QString name = newConnectionName();
     QString error;
+    bool locked = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
         if (access) {
             db.setDatabaseName(odbcConnectionString(local));
         } else {
             db.setDatabaseName(local);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWaitMs));
         }
         if (!db.open()) {
             error = errorText(db.lastError());
         } else if (!access) {
             // SQLite opens anything; a file that is no database fails here.
             QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
                 error = errorText(probe.lastError());
+                locked = isLockError(probe.lastError());
+            }
             probe.finish();
             if (!error.isEmpty())
                 db.close();
@@ -132,6 +164,8 @@ void SiaiLink::open(const QString &path)
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(name);
+        if (locked)
+            fail(lockedText(path), error);
         if (!access)
             fail(QStringLiteral("Não foi possível abrir o banco do Siai \"%1\": o arquivo não é "
                                 "um banco do Access (.mdb, .accdb) nem um banco SQLite.")
@@ -161,6 +195,31 @@ void SiaiLink::open(const QString &path)
     m_connectionName = name;
     m_path = path;
     m_target = std::make_unique<SqlApplyTarget>(QSqlDatabase::database(name, false));
+}
+
+void SiaiLink::checkWritable()
+{
+    requireOpen();
+    if (driverName() != kSqlite)
+        return;
+    beginTransaction();
+    QSqlQuery q(database());
+    // Writing the header page needs the file, its folder (for the journal)
+    // and the lock; the rollback leaves the file as it was.
+    const bool written =
+        q.exec(QStringLiteral("PRAGMA user_version")) && q.next() &&
+        q.exec(QStringLiteral("PRAGMA user_version = %1").arg(q.value(0).toLongLong()));
+    const QSqlError error = q.lastError();
+    q.finish();
+    rollback();
+    if (!written) {
+        if (isLockError(error))
+            fail(lockedText(m_path), errorText(error));
+        fail(QStringLiteral("O banco do Siai \"%1\" não pode ser alterado: o arquivo ou a sua "
+                            "pasta só permitem leitura, ou falta espaço no disco.")
+                 .arg(m_path),
+             errorText(error));
+    }
 }
 
 void SiaiLink::close() noexcept
@@ -208,12 +267,10 @@ void SiaiLink::select(MemTable &table, const QString &sql, const QVariantList &p
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     bindAll(q, params);
     if (!q.exec())
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     fillFromQuery(table, q);
     q.finish();
 }
@@ -224,12 +281,10 @@ bool SiaiLink::hasRows(const QString &sql, const QVariantList &params)
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     bindAll(q, params);
     if (!q.exec())
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     const bool any = q.next();
     q.finish();
     return any;
@@ -240,12 +295,10 @@ int SiaiLink::exec(const QString &sql, const QVariantList &params)
     requireOpen();
     QSqlQuery q(database());
     if (!q.prepare(sql))
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     bindAll(q, params);
     if (!q.exec())
-        fail(QStringLiteral("Erro no banco do Siai ao executar:\r") + sql,
-             errorText(q.lastError()));
+        failStatement(sql, q.lastError());
     const int rows = q.numRowsAffected();
     q.finish();
     return rows;
@@ -255,9 +308,18 @@ void SiaiLink::beginTransaction()
 {
     requireOpen();
     QSqlDatabase db = database();
-    if (!db.transaction())
+    if (db.driverName() == kSqlite) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            if (isLockError(begin.lastError()))
+                fail(lockedText(m_path), errorText(begin.lastError()));
+            fail(QStringLiteral("Não foi possível iniciar uma transação no banco do Siai."),
+                 errorText(begin.lastError()));
+        }
+    } else if (!db.transaction()) {
         fail(QStringLiteral("Não foi possível iniciar uma transação no banco do Siai."),
              errorText(db.lastError()));
+    }
     m_inTransaction = true;
 }
 
@@ -265,11 +327,16 @@ void SiaiLink::commit()
 {
     requireOpen();
     QSqlDatabase db = database();
-    if (!db.commit())
+    if (!db.commit()) {
+        if (isLockError(db.lastError()))
+            fail(lockedText(m_path) + QStringLiteral("\rNada foi alterado."),
+                 errorText(db.lastError()));
         fail(QStringLiteral("Não foi possível confirmar a gravação no banco do Siai; nada foi "
                             "alterado."),
              errorText(db.lastError()));
+    }
     m_inTransaction = false;
+    ++m_commits;
 }
 
 void SiaiLink::rollback() noexcept

@@ -10,6 +10,7 @@
 #include "core/data/memtable.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -60,6 +61,9 @@ public:
     // Disconnects and connects to the file at path (as the configuration
     // holds it; backslashes are separators on Linux). Throws SiaiError.
     void open(const QString &path);
+    // Throws SiaiError unless the open database can be written: a change is
+    // made and rolled back (SQLite; nothing to try through ODBC).
+    void checkWritable();
     // Rolls back an unfinished transaction and disconnects; never throws.
     void close() noexcept;
     bool isOpen() const;
@@ -75,10 +79,22 @@ public:
     // Runs a statement without result; returns the rows affected.
     int exec(const QString &sql, const QVariantList &params = {});
 
+    // Takes the write lock at once (SQLite: BEGIN IMMEDIATE), so that a
+    // block waits for another writer before it reads anything instead of
+    // meeting it half-way.
     void beginTransaction();
     void commit();
     void rollback() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+    // Transactions committed through this link, over every open().
+    int commitCount() const { return m_commits; }
+
+    // How long a statement waits for another program's lock on the SIAI
+    // database before it gives up (and says so, naming the wait). Applies
+    // from the next open().
+    static constexpr int kDefaultLockWaitMs = 30000;
+    void setLockWait(int ms) { m_lockWaitMs = ms; }
+    int lockWait() const { return m_lockWaitMs; }
 
     // Writes the table's logged changes into the SIAI table: every change
     // or, at the first one refused, none (SiaiError with the database's
@@ -88,11 +104,16 @@ public:
 private:
     void requireOpen() const;
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
+    // As fail(), but a lock held by another program gets its own message.
+    [[noreturn]] void failStatement(const QString &sql, const QSqlError &error) const;
+    QString lockedText(const QString &path) const;
 
     QString m_connectionName;
     QString m_path;
     std::unique_ptr<SqlApplyTarget> m_target;
     bool m_inTransaction = false;
+    int m_commits = 0;
+    int m_lockWaitMs = kDefaultLockWaitMs;
 };
 
 // Commits when told to, rolls back otherwise: the rows of one import block

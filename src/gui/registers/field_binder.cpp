@@ -1,7 +1,8 @@
 #include "gui/registers/field_binder.h"
 
-#include "gui/registers/db_controls.h"
 #include "core/registers/field_text.h"
+#include "gui/registers/db_controls.h"
+#include "gui/registers/register_window.h"
 #include "gui/shell/message_box.h"
 
 #include <QEvent>
@@ -140,7 +141,7 @@ bool FieldBinder::commit(QLineEdit *edit)
             showMessageBox({edit->window(), QMessageBox::Warning, QStringLiteral("Atenção"),
                             e.message(), QMessageBox::Ok, QMessageBox::Ok});
             if (edit->isEnabled())
-                edit->setFocus(Qt::OtherFocusReason);
+                focusAfterModal(edit);
             return false;
         }
         const QVariant current = m_table->isOpen() ? m_table->currentValue(b.field) : QVariant();

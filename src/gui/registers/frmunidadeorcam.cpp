@@ -2,13 +2,13 @@
 
 #include "core/data/data_error.h"
 #include "core/db/firebird.h"
+#include "core/registers/orgao_tables.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
 #include "gui/registers/habilita.h"
-#include "core/registers/orgao_tables.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
-#include "core/shell/trata_erros.h"
 #include "ui_frmunidadeorcam.h"
 
 #include <QCloseEvent>
@@ -114,6 +114,13 @@ TFrmUnidadeOrcam::~TFrmUnidadeOrcam()
 {
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
+    delete m_binder;
+    m_binder = nullptr;
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
+
     if (FrmUnidadeOrcam == this)
         FrmUnidadeOrcam = nullptr;
 }

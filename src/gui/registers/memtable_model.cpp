@@ -66,7 +66,48 @@ void MemTableModel::setColumns(const QList<GridColumn> &columns)
     m_columns = columns;
     m_customColumns = true;
     m_shownRows = rowCount();
+    m_lookupCache.clear();
     endResetModel();
+    watchLookups();
+}
+
+void MemTableModel::watchLookups()
+{
+    for (const GridColumn &c : std::as_const(m_columns)) {
+        if (!c.lookup.source)
+            continue;
+        // A re-read list may describe the codes differently.
+        connect(
+            c.lookup.source, &MemTable::dataReset, this,
+            [this] {
+                m_lookupCache.clear();
+                if (rowCount() > 0)
+                    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+            },
+            Qt::UniqueConnection);
+    }
+}
+
+QString MemTableModel::lookedUp(int row, int columnIndex) const
+{
+    const GridLookup &l = m_columns.at(columnIndex).lookup;
+    const int key = m_table->fieldIndex(l.keyField);
+    if (key < 0 || !l.source->isOpen())
+        return {};
+    auto cache = m_lookupCache.find(columnIndex);
+    if (cache == m_lookupCache.end()) {
+        QHash<QString, QString> names;
+        const int sourceKey = l.source->fieldIndex(l.sourceKey);
+        const int sourceResult = l.source->fieldIndex(l.sourceResult);
+        if (sourceKey >= 0 && sourceResult >= 0) {
+            // The first row of a key wins, as a search from the top finds it.
+            for (int r = l.source->recordCount() - 1; r >= 0; --r)
+                names.insert(l.source->valueAt(r, sourceKey).toString(),
+                             l.source->valueAt(r, sourceResult).toString());
+        }
+        cache = m_lookupCache.insert(columnIndex, names);
+    }
+    return cache->value(valueAt(row, key).toString());
 }
 
 QList<GridColumn> MemTableModel::columns() const
@@ -77,7 +118,7 @@ QList<GridColumn> MemTableModel::columns() const
 int MemTableModel::fieldOfColumn(int column) const
 {
     const QList<GridColumn> cols = columns();
-    if (column < 0 || column >= cols.size())
+    if (column < 0 || column >= cols.size() || cols[column].lookup.source)
         return -1;
     return m_table->fieldIndex(cols[column].field);
 }
@@ -129,8 +170,12 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
     const int field = fieldOfColumn(index.column());
     if (role == RecordNumberRole)
         return index.row() + 1;
-    if (field < 0)
+    if (field < 0) {
+        if (m_columns.at(index.column()).lookup.source &&
+            (role == Qt::DisplayRole || role == Qt::EditRole))
+            return lookedUp(index.row(), index.column());
         return {};
+    }
     const FieldDef &def = m_table->fieldDef(field);
     switch (role) {
     case Qt::DisplayRole:

@@ -7,15 +7,33 @@
 #include "core/data/memtable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 namespace quorv8::gui
 {
 
+// A column whose text is looked up in another table: the row of `source`
+// whose `sourceKey` equals the grid row's `keyField` gives `sourceResult`.
+// Shown only, never written back.
+struct GridLookup {
+    QString keyField;
+    const MemTable *source = nullptr;
+    QString sourceKey;
+    QString sourceResult;
+};
+
 struct GridColumn {
+    GridColumn() = default;
+    GridColumn(QString field, QString title = {}, int width = 0, GridLookup lookup = {})
+        : field(std::move(field)), title(std::move(title)), width(width), lookup(std::move(lookup))
+    {
+    }
+
     QString field;
     QString title; // empty: the field's name
     int width = 0; // pixels; 0 leaves the view's default
+    GridLookup lookup;
 };
 
 class MemTableModel : public QAbstractTableModel
@@ -33,7 +51,7 @@ public:
     // The columns shown; by default every field, titled by its name.
     void setColumns(const QList<GridColumn> &columns);
     QList<GridColumn> columns() const;
-    // Index of the table's field shown in a column.
+    // Index of the table's field shown in a column; -1 for a looked-up one.
     int fieldOfColumn(int column) const;
     // Row that shows the table's current row (-1 without one).
     int currentRow() const;
@@ -57,6 +75,8 @@ public:
 private:
     bool isInsertRow(int row) const;
     QVariant valueAt(int row, int field) const;
+    QString lookedUp(int row, int column) const;
+    void watchLookups();
     void reset();
 
     MemTable *m_table;
@@ -65,6 +85,8 @@ private:
     int m_shownRows = 0; // rows the views were last told of
     bool m_editable = false;
     QStringList m_readOnly;
+    // Per looked-up column: key -> result, built when first needed.
+    mutable QHash<int, QHash<QString, QString>> m_lookupCache;
 };
 
 } // namespace quorv8::gui

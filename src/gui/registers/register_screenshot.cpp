@@ -1,18 +1,22 @@
 #include "gui/registers/register_screenshot.h"
 
 #include "core/db/firebird.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/registers/works_tables.h"
+#include "core/shell/config.h"
 #include "gui/registers/frmacompobra.h"
 #include "gui/registers/frmaditobra.h"
 #include "gui/registers/frmcadobra.h"
+#include "gui/registers/frmclassrec.h"
 #include "gui/registers/frmcontratoobra.h"
+#include "gui/registers/frmdeducao.h"
 #include "gui/registers/frmentidade.h"
 #include "gui/registers/frmfundos.h"
 #include "gui/registers/frmloccontobra.h"
 #include "gui/registers/frmlocempresa.h"
 #include "gui/registers/frmlocobra.h"
+#include "gui/registers/frmpestce.h"
 #include "gui/registers/frmunidadeorcam.h"
-#include "core/registers/transaction_descriptor.h"
-#include "core/registers/works_tables.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +39,9 @@ int captureRegisterWindowFromEnvironment()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
 
+    // The court's tables (TFrmPesTCE) are found through the configuration.
+    if (const QString config = qEnvironmentVariable("QUORV8_SCREENSHOT_CONFIG"); !config.isEmpty())
+        Configuration::setFilePath(config);
     db::Connection conexao;
     try {
         db::ConnectionParams params;
@@ -68,6 +75,12 @@ int captureRegisterWindowFromEnvironment()
             window = std::make_unique<TFrmFundos>(env);
         else if (name == u"TFrmUnidadeOrcam")
             window = std::make_unique<TFrmUnidadeOrcam>(env);
+        else if (name == u"TFrmClassRec")
+            window = std::make_unique<TFrmClassRec>(env);
+        else if (name == u"TFrmDeducao")
+            window = std::make_unique<TFrmDeducao>(env);
+        else if (name == u"TFrmPesTCE")
+            window = std::make_unique<TFrmPesTCE>();
         else if (name == u"TFrmLocEmpresa")
             pick(new TFrmLocEmpresa(env), works::kSelectEmpresas);
         else if (name == u"TFrmLocObra")
@@ -89,7 +102,7 @@ int captureRegisterWindowFromEnvironment()
             incluir->click();
     } else if (mode == u"alterar") {
         // The Alterar button of whichever kind of register window this is.
-        for (const char *alterar : {"BTNALTERA", "Alterar", "btnalterar"}) {
+        for (const char *alterar : {"BTNALTERA", "Alterar", "btnalterar", "alterar"}) {
             if (auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(alterar))) {
                 b->click();
                 break;

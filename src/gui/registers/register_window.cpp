@@ -2,13 +2,13 @@
 
 #include "core/data/data_error.h"
 #include "core/db/firebird.h"
+#include "core/registers/field_text.h"
+#include "core/registers/transaction_descriptor.h"
+#include "core/shell/trata_erros.h"
 #include "gui/registers/db_controls.h"
 #include "gui/registers/field_binder.h"
-#include "core/registers/field_text.h"
 #include "gui/registers/habilita.h"
-#include "core/registers/transaction_descriptor.h"
 #include "gui/shell/message_box.h"
-#include "core/shell/trata_erros.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,6 +59,14 @@ void error(QWidget *parent, const QString &text, const QString &caption = QStrin
         {parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok});
 }
 
+// A change refused because another user changed the row meanwhile says so.
+QString failureText(const QString &text, const RegisterData &data)
+{
+    if (!data.changedByAnother())
+        return text;
+    return text + QStringLiteral("\r\r") + RegisterData::changedByAnotherText();
+}
+
 // The boxes of TrataErros, shown over the register window.
 class BoxInteraction : public Interaction
 {
@@ -85,10 +93,12 @@ public:
         }
         showMessageBox({m_parent, boxIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok});
     }
-    Answer question(const QString &caption, const QString &text, Answer defaultAnswer) override
+    Answer question(const QString &caption, const QString &text, Answer defaultAnswer,
+                    MessageIcon icon = MessageIcon::Question) override
     {
         const auto answer = showMessageBox(
-            {m_parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+            {m_parent, icon == MessageIcon::None ? QMessageBox::NoIcon : QMessageBox::Question,
+             caption, text, QMessageBox::Yes | QMessageBox::No,
              defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No});
         return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
@@ -130,7 +140,7 @@ void restrictIntegerEdits(QWidget *window, const MemTable &table)
 }
 
 // A magnifying glass for the look-up buttons.
-QIcon lookupIcon()
+QIcon makeLookupIcon()
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -159,6 +169,11 @@ template <typename T> T *required(QWidget *window, const char *name)
 }
 
 } // namespace
+
+QIcon lookupIcon()
+{
+    return makeLookupIcon();
+}
 
 DialogRunner setDialogRunner(DialogRunner runner)
 {
@@ -268,6 +283,8 @@ GridLink::GridLink(QTableView *grid, MemTable *table, const RowColors &colors, Q
         fitColumns();
         showCurrent();
     });
+    // An empty table never resets the model: its titles are fitted here.
+    fitColumns();
 }
 
 void GridLink::showCurrent()
@@ -290,6 +307,11 @@ void GridLink::showCurrent()
 void GridLink::fitColumns()
 {
     const QFontMetrics fm = m_grid->fontMetrics();
+    // Titles may be drawn in a bolder font than the cells.
+    const QFontMetrics titleFm(m_grid->horizontalHeader()->font());
+    auto titleWidth = [&](const QString &title) {
+        return qMax(fm.horizontalAdvance(title), titleFm.horizontalAdvance(title));
+    };
     const QList<GridColumn> columns = m_model->columns();
     const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < columns.size(); ++c) {
@@ -297,7 +319,7 @@ void GridLink::fitColumns()
             // The given width, unless the title would be cut (fonts differ
             // between systems).
             const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-            m_grid->setColumnWidth(c, qMax(columns[c].width, fm.horizontalAdvance(title) + 12));
+            m_grid->setColumnWidth(c, qMax(columns[c].width, titleWidth(title) + 12));
             continue;
         }
         const int field = m_model->fieldOfColumn(c);
@@ -323,7 +345,7 @@ void GridLink::fitColumns()
             }
         }
         const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        m_grid->setColumnWidth(c, qMax(chars * charWidth, fm.horizontalAdvance(title)) + 14);
+        m_grid->setColumnWidth(c, qMax(chars * charWidth, titleWidth(title)) + 14);
     }
 }
 
@@ -348,6 +370,7 @@ quorv8--gui--StyledButton:disabled { color: rgb(150, 160, 170); border-color: rg
 QWidget#pnlBotoes, QWidget#pnlRodape { background: rgb(232, 236, 236); }
 QGroupBox { font-weight: bold; }
 QGroupBox QRadioButton { font-weight: normal; }
+QGroupBox:disabled, QRadioButton:disabled { color: rgb(64, 64, 64); }
 QTableView { gridline-color: rgb(200, 200, 190); selection-background-color: rgb(247, 222, 156);
              selection-color: black; }
 QHeaderView::section { background: rgb(226, 232, 232); border: none;
@@ -358,8 +381,51 @@ QHeaderView::section { background: rgb(226, 232, 232); border: none;
         b->setMinimumSize(91, 29);
         b->setAutoDefault(false);
     }
+    // Locked edits still show the row being looked at: dark text on the
+    // grey, not the faint text of a disabled control.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!qobject_cast<DBEdit *>(w) && !qobject_cast<DBComboBox *>(w))
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 64, 64));
+        w->setPalette(p);
+    }
+
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
+
+void focusAfterModal(QWidget *widget)
+{
+    // Until its window is active again a focus request is only noted, and
+    // the next focus-out of the widget would come from the activation.
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool locatePrefix(MemTable &table, const QString &field, const QString &text)
+{
+    const int column = table.checkedFieldIndex(field);
+    for (int row = 0; row < table.recordCount(); ++row) {
+        if (table.valueAt(row, column).toString().startsWith(text, Qt::CaseInsensitive)) {
+            table.moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void upperCaseInput(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
 }
 
 void centreOnScreen(QWidget *window)
@@ -381,7 +447,13 @@ PickListWindow::PickListWindow(const RegisterEnvironment &env, const QList<Field
     m_data->provider().setQuoteIdentifiers(true);
 }
 
-PickListWindow::~PickListWindow() = default;
+PickListWindow::~PickListWindow()
+{
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
+}
 
 void PickListWindow::initPickList(const QList<GridColumn> &columns)
 {
@@ -416,6 +488,12 @@ PanelRegisterWindow::~PanelRegisterWindow()
 {
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
+    delete m_binder;
+    m_binder = nullptr;
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
 }
 
 void PanelRegisterWindow::initPanel(PanelRegisterSettings settings)
@@ -440,7 +518,7 @@ void PanelRegisterWindow::initPanel(PanelRegisterSettings settings)
     restrictIntegerEdits(this, table());
     m_lookup->setFocusPolicy(Qt::NoFocus);
     m_lookup->setCursor(Qt::PointingHandCursor);
-    m_lookup->setIcon(lookupIcon());
+    m_lookup->setIcon(makeLookupIcon());
     m_lookup->setIconSize(QSize(14, 14));
     m_lookup->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
@@ -542,7 +620,7 @@ void PanelRegisterWindow::BtnConfirmaClick()
         if (text.trimmed().isEmpty()) {
             warning(this, r.message);
             if (edit)
-                edit->setFocus(Qt::OtherFocusReason);
+                focusAfterModal(edit);
             return;
         }
     }
@@ -554,7 +632,7 @@ void PanelRegisterWindow::BtnConfirmaClick()
         const int failed = table().changeCount() > 0 ? applyPending() : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, QStringLiteral("Erro ao Gravar o Regitro!!!"));
+            error(this, failureText(QStringLiteral("Erro ao Gravar o Regitro!!!"), *m_data));
             return;
         }
         m_env.transacao->commit();
@@ -583,7 +661,7 @@ void PanelRegisterWindow::RzBitBtn3Click()
         const int failed = table().changeCount() > 0 ? applyPending() : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, QStringLiteral("Erro ao Excluir o Regitro!!!"));
+            error(this, failureText(QStringLiteral("Erro ao Excluir o Regitro!!!"), *m_data));
             return;
         }
         m_env.transacao->commit();
@@ -651,7 +729,7 @@ void PanelRegisterWindow::locempresaClick()
         });
     }
     if (m_key->isEnabled())
-        m_key->setFocus(Qt::OtherFocusReason);
+        focusAfterModal(m_key);
 }
 
 void PanelRegisterWindow::DBGrid1DblClick()
@@ -717,6 +795,16 @@ void PanelRegisterWindow::keyPressEvent(QKeyEvent *event)
 
 void PanelRegisterWindow::closeEvent(QCloseEvent *event)
 {
+    if (isEditMode()) {
+        m_binder->commitAll();
+        if (table().isOpen() && (table().isModified() || table().changeCount() > 0)) {
+            if (!confirmDiscard(this)) {
+                event->ignore();
+                return;
+            }
+            table().cancel();
+        }
+    }
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
     QDialog::closeEvent(event);
@@ -733,6 +821,10 @@ GridRegisterWindow::~GridRegisterWindow()
 {
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
+    // The grid's model reads the table, which goes before the window does:
+    // the model goes first, or hiding the window would read a freed table.
+    delete m_link;
+    m_link = nullptr;
 }
 
 void GridRegisterWindow::setLockReader(std::function<LockStatus()> reader)
@@ -743,32 +835,25 @@ void GridRegisterWindow::setLockReader(std::function<LockStatus()> reader)
 void GridRegisterWindow::initGrid(GridRegisterSettings settings)
 {
     m_settings = std::move(settings);
-    m_data = std::make_unique<RegisterData>(*m_env.conexao, m_settings.fields, m_settings.selectSql,
-                                            m_settings.tableName);
-    m_data->setKeyFields(m_settings.keyFields);
-    if (m_settings.reconcileToTrataErros) {
-        m_data->provider().setReconcileErrorHandler(
-            [this](const ApplyError &e) { showTrataErros(this, e.message, m_lockReader); });
-    }
     applyRegisterLook(this);
 
     m_altera = required<QAbstractButton>(this, m_settings.alterarButton);
     m_confirma = required<QAbstractButton>(this, m_settings.confirmarButton);
     m_fechar = required<QAbstractButton>(this, m_settings.fecharButton);
-    m_pesquisa = findChild<QAbstractButton *>(QStringLiteral("BtnPesquisa"));
+    m_pesquisa = findChild<QAbstractButton *>(m_settings.searchButton);
+    for (const QString &name : std::as_const(m_settings.browseOnlyButtons))
+        m_browseOnly << required<QAbstractButton>(this, name);
     m_grid = required<QTableView>(this, "DBGrid1");
-
-    m_link = new GridLink(m_grid, &table(), m_settings.colors, this);
-    if (!m_settings.columns.isEmpty())
-        m_link->model()->setColumns(m_settings.columns);
-    m_link->model()->setReadOnlyFields(m_settings.readOnlyFields);
     m_grid->installEventFilter(this);
+
+    addChain({m_settings.selectSql, m_settings.tableName, m_settings.fields, m_settings.keyFields});
+    useChain(0);
 
     connect(m_altera, &QAbstractButton::clicked, this, &GridRegisterWindow::BTNALTERAClick);
     connect(m_confirma, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnConfirmaClick);
     connect(m_fechar, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnFecharClick);
     if (m_pesquisa) {
-        connect(m_pesquisa, &QAbstractButton::clicked, this, &GridRegisterWindow::BtnPesquisaClick);
+        connect(m_pesquisa, &QAbstractButton::clicked, this, &GridRegisterWindow::pesqClick);
         m_pesquisa->setEnabled(false);
     }
     if (m_settings.doubleClickAlters)
@@ -776,6 +861,38 @@ void GridRegisterWindow::initGrid(GridRegisterSettings settings)
                 &GridRegisterWindow::DBGrid1DblClick);
     m_confirma->setEnabled(false);
     setBrowseOptions(true);
+}
+
+int GridRegisterWindow::addChain(const DataChain &chain)
+{
+    auto data = std::make_unique<RegisterData>(*m_env.conexao, chain.fields, chain.selectSql,
+                                               chain.tableName);
+    data->setKeyFields(chain.keyFields);
+    if (m_settings.reconcileToTrataErros) {
+        data->provider().setReconcileErrorHandler(
+            [this](const ApplyError &e) { showTrataErros(this, e.message, m_lockReader); });
+    }
+    m_chains.push_back(std::move(data));
+    return int(m_chains.size()) - 1;
+}
+
+void GridRegisterWindow::useChain(int index)
+{
+    m_chainIndex = index;
+    m_data = m_chains.at(index).get();
+    bindGrid();
+}
+
+void GridRegisterWindow::bindGrid()
+{
+    GridLink *previous = m_link;
+    m_link = new GridLink(m_grid, &table(), m_settings.colors, this);
+    if (!m_settings.columns.isEmpty())
+        m_link->model()->setColumns(m_settings.columns);
+    m_link->model()->setReadOnlyFields(m_settings.readOnlyFields);
+    delete previous;
+    if (m_confirma)
+        setBrowseOptions(!isEditMode());
 }
 
 bool GridRegisterWindow::isEditMode() const
@@ -804,6 +921,8 @@ void GridRegisterWindow::BTNALTERAClick()
 {
     m_fechar->setText(QStringLiteral("Cancela&r"));
     m_altera->setEnabled(false);
+    for (QAbstractButton *b : std::as_const(m_browseOnly))
+        b->setEnabled(false);
     if (m_pesquisa)
         m_pesquisa->setEnabled(true);
     m_confirma->setEnabled(true);
@@ -828,14 +947,24 @@ void GridRegisterWindow::BTNALTERAClick()
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-void GridRegisterWindow::BtnConfirmaClick()
+void GridRegisterWindow::commitGridEditor()
 {
-    // A cell still being typed in is written first.
     if (QWidget *editor = QApplication::focusWidget();
         editor && m_grid->viewport()->isAncestorOf(editor)) {
         emit m_link->rowDelegate()->commitData(editor);
         emit m_link->rowDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool GridRegisterWindow::hasPendingChange()
+{
+    commitGridEditor();
+    return table().isOpen() && (table().isModified() || table().changeCount() > 0);
+}
+
+void GridRegisterWindow::BtnConfirmaClick()
+{
+    commitGridEditor();
     guarded(this, [this] {
         if (table().state() == MemTable::State::Edit || table().state() == MemTable::State::Insert)
             table().post();
@@ -844,7 +973,11 @@ void GridRegisterWindow::BtnConfirmaClick()
         const int failed = table().changeCount() > 0 ? m_data->applyUpdates(*m_env.transacao) : 0;
         if (failed > 0) {
             m_env.transacao->rollback();
-            error(this, m_settings.errorBox.text, m_settings.errorBox.caption);
+            // TrataErros has shown each refused row's reason already.
+            error(this,
+                  m_settings.reconcileToTrataErros ? m_settings.errorBox.text
+                                                   : failureText(m_settings.errorBox.text, *m_data),
+                  m_settings.errorBox.caption);
             return;
         }
         m_env.transacao->commit();
@@ -868,6 +1001,8 @@ void GridRegisterWindow::BtnFecharClick()
     table().cancel();
     m_fechar->setText(QStringLiteral("Fecha&r"));
     m_altera->setEnabled(true);
+    for (QAbstractButton *b : std::as_const(m_browseOnly))
+        b->setEnabled(true);
     if (m_pesquisa)
         m_pesquisa->setEnabled(false);
     m_confirma->setEnabled(false);
@@ -898,11 +1033,41 @@ void GridRegisterWindow::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void GridRegisterWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is Cancelar in edit mode and Fechar in browse mode, never a
+    // close that drops a change on the way.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        m_fechar->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void GridRegisterWindow::closeEvent(QCloseEvent *event)
 {
+    if (isEditMode() && hasPendingChange()) {
+        if (!confirmDiscard(this)) {
+            event->ignore();
+            return;
+        }
+        table().cancel();
+        guarded(this, [this] { m_data->open(); });
+    }
     if (m_env.transacao && m_env.transacao->inTransaction())
         m_env.transacao->rollback();
     QDialog::closeEvent(event);
+}
+
+bool confirmDiscard(QWidget *window)
+{
+    const auto answer = showMessageBox(
+        {window, QMessageBox::Question, QStringLiteral("Atenção"),
+         QStringLiteral("Existem alterações que não foram confirmadas!!!") + QStringLiteral("\r") +
+             QStringLiteral("Deseja fechar a janela e descartá-las?"),
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+    return answer == QMessageBox::Yes;
 }
 
 } // namespace quorv8::gui

@@ -6,14 +6,16 @@
 // (editing in the grid).
 
 #include "core/data/field.h"
-#include "gui/registers/memtable_model.h"
 #include "core/registers/register_data.h"
+#include "gui/registers/memtable_model.h"
 #include "gui/registers/row_delegate.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QLineEdit;
@@ -104,6 +106,21 @@ private:
 
 // Applies the look of the register windows (fonts, buttons, grid).
 void applyRegisterLook(QDialog *window);
+
+// The quick search of the register windows: moves to the first row whose
+// field starts with `text`, letter case ignored. When none does the current
+// row stays. Returns whether one did.
+bool locatePrefix(MemTable &table, const QString &field, const QString &text);
+
+// Gives a widget the focus after a modal window or box closed over its
+// window: the window is made active again first.
+void focusAfterModal(QWidget *widget);
+
+// What is typed into the edit appears in upper case.
+void upperCaseInput(QLineEdit *edit);
+
+// The magnifying glass of the look-up and search buttons.
+QIcon lookupIcon();
 
 // Moves a window to the middle of the screen it is shown on.
 void centreOnScreen(QWidget *window);
@@ -229,7 +246,16 @@ struct MessageText {
     QString caption;
 };
 
+// One SELECT, its in-memory table and the table its changes go to.
+struct DataChain {
+    QString selectSql;
+    QString tableName; // empty: the table of the SELECT
+    QList<FieldDef> fields;
+    QStringList keyFields; // empty: rows found by all their original values
+};
+
 struct GridRegisterSettings {
+    // The window's first (usually only) data chain.
     QString selectSql;
     QString tableName; // empty: the table of the SELECT
     QList<FieldDef> fields;
@@ -246,57 +272,87 @@ struct GridRegisterSettings {
     QString alterarButton = QStringLiteral("BTNALTERA");
     QString confirmarButton = QStringLiteral("BtnConfirma");
     QString fecharButton = QStringLiteral("BtnFechar");
+    // The search button, enabled only in edit mode; F1 in the grid presses it.
+    QString searchButton = QStringLiteral("BtnPesquisa");
+    // Buttons that Alterar disables and leaving edit mode enables again.
+    QStringList browseOnlyButtons;
 };
 
 // Editing in the grid itself: Alterar (BTNALTERA) on top, Confirmar
 // (BtnConfirma) and Fechar (BtnFechar) below, unless the settings name them
 // otherwise; an optional search button (BtnPesquisa) that F1 in the grid
-// presses. Rows cannot be added from the grid.
+// presses. Rows cannot be added from the grid. Esc works as Fechar or, in
+// edit mode, as Cancelar; closing the window with a change not yet
+// confirmed asks first.
 class GridRegisterWindow : public QDialog
 {
     Q_OBJECT
 public:
     ~GridRegisterWindow() override;
 
+    // The data chain the grid shows.
     RegisterData &data() { return *m_data; }
     MemTable &table() { return m_data->table(); }
+    RegisterData &chain(int index) { return *m_chains.at(index); }
+    int currentChain() const { return m_chainIndex; }
     GridLink *gridLink() const { return m_link; }
+    QTableView *grid() const { return m_grid; }
     bool isEditMode() const;
+    // A change typed, searched or logged that Confirmar has not written.
+    bool hasPendingChange();
     // How TrataErros reads the lock status; tests point it at their database.
     void setLockReader(std::function<LockStatus()> reader);
 
 public slots:
-    void FormShow();
+    // Reads the table of the grid again.
+    virtual void FormShow();
     void BTNALTERAClick();
     void BtnConfirmaClick();
     void BtnFecharClick();
     void DBGrid1DblClick();
+    // The search button's action.
+    virtual void pesqClick() {}
 
 protected:
     GridRegisterWindow(const RegisterEnvironment &env, QWidget *owner);
     void initGrid(GridRegisterSettings settings);
-    // The search button's action (F1 in the grid presses the button).
-    virtual void BtnPesquisaClick() {}
+    // Another data chain; returns its index (the settings' chain is 0).
+    int addChain(const DataChain &chain);
+    // Binds the grid to a data chain.
+    void useChain(int index);
+    // Writes a cell still being typed in into the table.
+    void commitGridEditor();
+    // The window's boxes for Confirmar.
+    const GridRegisterSettings &settings() const { return m_settings; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
     RegisterEnvironment m_env;
 
 private:
     void setBrowseOptions(bool browse);
+    void bindGrid();
 
     GridRegisterSettings m_settings;
-    std::unique_ptr<RegisterData> m_data;
+    std::vector<std::unique_ptr<RegisterData>> m_chains;
+    RegisterData *m_data = nullptr;
+    int m_chainIndex = 0;
     GridLink *m_link = nullptr;
     QAbstractButton *m_altera = nullptr;
     QAbstractButton *m_confirma = nullptr;
     QAbstractButton *m_fechar = nullptr;
     QAbstractButton *m_pesquisa = nullptr;
+    QList<QAbstractButton *> m_browseOnly;
     QTableView *m_grid = nullptr;
     std::function<LockStatus()> m_lockReader;
 };
+
+// Asks whether a change not yet confirmed may be dropped when its window
+// closes. True: drop it.
+bool confirmDiscard(QWidget *window);
 
 // Creates a register window owned by `owner`, runs it modally and frees it.
 template <typename W> void showRegisterWindow(QWidget *owner, const RegisterEnvironment &env)

@@ -72,6 +72,8 @@ void RegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     opt.palette.setColor(QPalette::Text, textColor());
     opt.palette.setColor(QPalette::WindowText, textColor());
     opt.palette.setColor(QPalette::Disabled, QPalette::Text, textColor());
+    if (m_textRule)
+        m_textRule(opt, index);
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace quorv8::gui
 {
@@ -32,6 +33,10 @@ public:
 
     const RowColors &colors() const { return m_colors; }
 
+    // Font and colour of a cell's text beyond the black default.
+    using TextRule = std::function<void(QStyleOptionViewItem &option, const QModelIndex &index)>;
+    void setTextRule(TextRule rule) { m_textRule = std::move(rule); }
+
     // Background of a cell of the 1-based record number in the given
     // drawing state: the highlight when the state is selected, focused or
     // both and nothing else; otherwise the odd or even colour.
@@ -49,6 +54,7 @@ public:
 
 private:
     RowColors m_colors;
+    TextRule m_textRule;
 };
 
 } // namespace quorv8::gui

@@ -57,11 +57,12 @@ void GuiInteraction::message(const QString &caption, const QString &text, Messag
     showMessageBox({m_window, boxIcon(icon), caption, text, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-Answer GuiInteraction::question(const QString &caption, const QString &text, Answer defaultAnswer)
+Answer GuiInteraction::question(const QString &caption, const QString &text, Answer defaultAnswer,
+                                MessageIcon icon)
 {
-    const auto pressed = showMessageBox(
-        {m_window, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-         defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No});
+    const auto pressed =
+        showMessageBox({m_window, boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No,
+                        defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No});
     return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 

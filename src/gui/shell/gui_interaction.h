@@ -15,7 +15,8 @@ public:
     explicit GuiInteraction(TFrmPrincipalquorv *window);
 
     void message(const QString &caption, const QString &text, MessageIcon icon) override;
-    Answer question(const QString &caption, const QString &text, Answer defaultAnswer) override;
+    Answer question(const QString &caption, const QString &text, Answer defaultAnswer,
+                    MessageIcon icon = MessageIcon::Question) override;
 
     void progress(ProgressBar bar, int value, int maximum) override;
     void clearFileRows() override;

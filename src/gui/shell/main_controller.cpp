@@ -2,8 +2,10 @@
 
 #include "core/generation/generation_context.h"
 #include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
 #include "core/siai_import/siai_import_phase.h"
 #include "gui/shell/gui_interaction.h"
+#include "gui/shell/message_box.h"
 #include "gui/shell/principal.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@ MainController::MainController(TFrmPrincipalquorv *window) : QObject(window), m_
 {
     connect(window, &TFrmPrincipalquorv::generateRequested, this, &MainController::gerarClick);
     window->setConexao(&m_sessao.conexao);
+    window->setRevenueCodesReloader([this] { m_sessao.reloadRevenueCodes(); });
     window->setFundLookup([this](const QString &code) {
         if (!m_sessao.conexao.isOpen())
             return QString();
@@ -46,8 +49,9 @@ bool MainController::formShow()
     } catch (const std::exception &e) {
         ui.message(QStringLiteral("Erro"), QString::fromUtf8(e.what()), MessageIcon::Error);
     }
-    QApplication::setApplicationDisplayName(
-        QStringLiteral("QUORV (Vrs: ") + TFrmPrincipalquorv::buildNumber() + QStringLiteral(")"));
+    // The application's title, not the windows': their titles stay as they are.
+    setApplicationTitle(QStringLiteral("QUORV (Vrs: ") + TFrmPrincipalquorv::buildNumber() +
+                        QStringLiteral(")"));
     return true;
 }
 
@@ -64,8 +68,10 @@ RunInputs MainController::inputs() const
     for (const CourtFileInfo &info : courtFiles())
         if (files.contains(info.checkBox))
             in.files << info.file;
-    for (const QString &name : m_window->checkedImports())
-        in.annexes << QStringView(name).mid(3).toInt();
+    const QStringList imports = m_window->checkedImports();
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        if (imports.contains(a.checkBox))
+            in.annexes << a.number;
     return in;
 }
 
@@ -87,6 +93,7 @@ void MainController::gerarClick()
     env.reloadRevenueCodes = [this] { m_sessao.reloadRevenueCodes(); };
     env.revenueCodes = &m_sessao.QrAux1;
     env.clock = m_clock;
+    env.ano = m_sessao.ano();
     siai::SiaiImportPhase imports(&m_sessao.conexao, m_sessao.ano());
     imports.setConexaoAnt(&m_sessao.conexaoAnt);
     env.imports = &imports;

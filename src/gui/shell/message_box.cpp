@@ -12,7 +12,23 @@ MessageBoxHandler &handlerSlot()
     static MessageBoxHandler handler;
     return handler;
 }
+
+QString &titleSlot()
+{
+    static QString title = QStringLiteral("QUORV8");
+    return title;
+}
 } // namespace
+
+QString applicationTitle()
+{
+    return titleSlot();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    titleSlot() = title;
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 {

@@ -28,4 +28,10 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest &request);
 // Texts may carry a carriage return as line break.
 QString displayText(const QString &text);
 
+// The application's title ("QUORV8", then "QUORV (Vrs: ...)" once the main
+// window has been shown): the caption of the plain message boxes. Window
+// titles do not carry it.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
 } // namespace quorv8::gui

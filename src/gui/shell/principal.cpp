@@ -1,13 +1,19 @@
 #include "gui/shell/principal.h"
 
+#include "core/generation/writers.h"
+#include "core/siai_import/annexes.h"
+
 #include "core/generation/log_lookup.h"
 #include "core/registers/transaction_descriptor.h"
 #include "core/shell/config.h"
+#include "core/shell/diretorios.h"
 #include "core/shell/funcoes.h"
 #include "gui/registers/frmacompobra.h"
 #include "gui/registers/frmaditobra.h"
 #include "gui/registers/frmcadobra.h"
+#include "gui/registers/frmclassrec.h"
 #include "gui/registers/frmcontratoobra.h"
+#include "gui/registers/frmdeducao.h"
 #include "gui/registers/frmentidade.h"
 #include "gui/registers/frmfundos.h"
 #include "gui/registers/frmimpsiai.h"
@@ -83,7 +89,7 @@ const char *const kStyle = R"(
 }
 #lblArquivoAtual, #lblProgressoGeral { color: #3d4852; }
 #lblfundo { color: #0f5f58; font-weight: bold; }
-#lblLegSucesso, #lblLegErros, #lblLegPreenchido { padding-right: 22px; }
+#lblLegSucesso, #lblLegPreenchido { padding-right: 22px; }
 #lblLegSucesso, #lblLegErros, #lblLegPreenchido, #lblLegProblemas { color: #3d4852; }
 #p1, #p2 {
     border: 1px solid #d0d7de; border-radius: 4px; background: #e6eaee;
@@ -204,7 +210,7 @@ void TFrmPrincipalquorv::applyCaption(const QString &executableDir)
         return;
     }
     const QDateTime modified = exe.lastModified();
-    const QString stamp = QLocale::system().toString(modified.date(), QLocale::ShortFormat) +
+    const QString stamp = QLocale().toString(modified.date(), QLocale::ShortFormat) +
                           QLatin1Char(' ') + modified.time().toString(QStringLiteral("hh:mm:ss"));
     setWindowTitle(QStringLiteral("ZUVO 8.0 - MODULO QUORV - Atualizado dia ") + stamp +
                    QStringLiteral(" - Versão: ") + buildNumber());
@@ -315,9 +321,14 @@ void TFrmPrincipalquorv::setFundLookup(std::function<QString(const QString &)> l
     m_fundLookup = std::move(lookup);
 }
 
-void TFrmPrincipalquorv::setLogOpener(std::function<void(const QString &)> opener)
+void TFrmPrincipalquorv::setLogOpener(std::function<bool(const QString &)> opener)
 {
     m_logOpener = std::move(opener);
+}
+
+void TFrmPrincipalquorv::setRevenueCodesReloader(std::function<void()> reload)
+{
+    m_reloadRevenueCodes = std::move(reload);
 }
 
 // ---- inputs of a run
@@ -367,17 +378,18 @@ void TFrmPrincipalquorv::setOutputFolder(const QString &folder)
 
 QStringList TFrmPrincipalquorv::fileBoxNames()
 {
-    return {
-        QStringLiteral("rbrecbbaas"), QStringLiteral("rbdesbbaas"), QStringLiteral("rbdpfbbaas"),
-        QStringLiteral("rblicbbaa"),  QStringLiteral("rbempbbaa"),  QStringLiteral("CkAnx21"),
-        QStringLiteral("RbObra"),     QStringLiteral("rbsupbbaa"),  QStringLiteral("CkAnx42")};
+    QStringList names;
+    for (const CourtFileInfo &info : courtFiles())
+        names << info.checkBox;
+    return names;
 }
 
 QStringList TFrmPrincipalquorv::importBoxNames()
 {
-    return {QStringLiteral("Imp3"),  QStringLiteral("Imp5"),  QStringLiteral("Imp6"),
-            QStringLiteral("Imp7"),  QStringLiteral("Imp11"), QStringLiteral("Imp12"),
-            QStringLiteral("Imp15"), QStringLiteral("Imp16"), QStringLiteral("Imp26")};
+    QStringList names;
+    for (const siai::SiaiAnnexInfo &a : siai::siaiAnnexes())
+        names << a.checkBox;
+    return names;
 }
 
 static QStringList checkedOf(const QWidget *window, const QStringList &names)
@@ -512,13 +524,6 @@ void TFrmPrincipalquorv::pespClick()
         setOutputFolder(folder);
 }
 
-void TFrmPrincipalquorv::notYetAvailable()
-{
-    showMessageBox({this, QMessageBox::Information, QStringLiteral("Informação"),
-                    QStringLiteral("Cadastro ainda não disponível nesta versão."), QMessageBox::Ok,
-                    QMessageBox::Ok});
-}
-
 void TFrmPrincipalquorv::btnentClick()
 {
     openRegister<TFrmEntidade>();
@@ -531,12 +536,14 @@ void TFrmPrincipalquorv::SpeedButton2Click()
 
 void TFrmPrincipalquorv::btnrecClick()
 {
-    notYetAvailable();
+    if (m_reloadRevenueCodes && !guarded(this, m_reloadRevenueCodes))
+        return;
+    openRegister<TFrmClassRec>();
 }
 
 void TFrmPrincipalquorv::BtnDeducaoClick()
 {
-    notYetAvailable();
+    openRegister<TFrmDeducao>();
 }
 
 void TFrmPrincipalquorv::BtnObraClick()
@@ -629,12 +636,18 @@ void TFrmPrincipalquorv::lstArqsDblClick()
         m_interaction->message(QString::fromUtf8(kLogNotFoundCaption),
                                QString::fromUtf8(kLogNotFoundText), MessageIcon::Warning);
         break;
-    case ErrorLogLookup::Outcome::Open:
-        if (m_logOpener)
-            m_logOpener(found.path);
-        else
-            openLogFile(found.path);
+    case ErrorLogLookup::Outcome::Open: {
+        const bool shown = m_logOpener ? m_logOpener(found.path) : openLogFile(found.path);
+        // Without a viewer the user still learns where to find the log.
+        if (!shown)
+            m_interaction->message(QStringLiteral("Informação"),
+                                   QStringLiteral("Não foi possível abrir o arquivo de log.") +
+                                       QStringLiteral("\r") +
+                                       QStringLiteral("O arquivo está em: ") +
+                                       QDir::toNativeSeparators(localPath(found.path)),
+                                   MessageIcon::Information);
         break;
+    }
     }
 }
 

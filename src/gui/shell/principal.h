@@ -65,7 +65,10 @@ public:
     // its CADCLI).
     void setConexao(db::Connection *conexao) { m_conexao = conexao; }
     // Opens an error log in the text editor; tests put a recorder here.
-    void setLogOpener(std::function<void(const QString &)> opener);
+    // Returns whether a viewer took it.
+    void setLogOpener(std::function<bool(const QString &)> opener);
+    // Reloads the court's revenue-code table QrAux1; throws when it cannot.
+    void setRevenueCodesReloader(std::function<void()> reload);
 
     // Inputs of a run.
     FilterType filterType() const;
@@ -133,7 +136,6 @@ private:
     void buildObraMenu();
     void applyLook();
     void setInputColor(QWidget *widget, const QColor &color);
-    void notYetAvailable();
     void updateClock();
     template <typename W> void openRegister();
 
@@ -148,7 +150,8 @@ private:
     QLabel *m_cliente = nullptr;
     QTimer m_clockTimer;
     std::function<QString(const QString &)> m_fundLookup;
-    std::function<void(const QString &)> m_logOpener;
+    std::function<bool(const QString &)> m_logOpener;
+    std::function<void()> m_reloadRevenueCodes;
     db::Connection *m_conexao = nullptr;
     QString m_ano;
     QString m_bim;
