@@ -11,6 +11,7 @@
 #include "core/generation/periodo.h"
 #include "core/generation/writers.h"
 
+#include <QHash>
 #include <QList>
 
 namespace quorv8
@@ -47,6 +48,15 @@ QString documentType(const db::Value &v)
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
     return ok ? QString::number(n) : text;
+}
+
+// A bidder as SQL's equality sees it: trailing blanks do not count.
+QString bidderKey(const db::Value &codif)
+{
+    QString key = codif.toString();
+    while (key.endsWith(u' '))
+        key.chop(1);
+    return key;
 }
 
 struct Processo {
@@ -171,15 +181,25 @@ void LicWriter::writeParticipantes(const Processo &p, db::Statement &participant
         list.append(part);
     }
 
-    const QString reg = QStringLiteral("2");
-    for (const Participante &part : list) {
+    // The items each bidder won, asked once for the whole process: a price
+    // register has hundreds of items and many bidders.
+    struct Won {
         QList<qint64> numeros;
         Decimal total;
-        itens.execute({numlic, part.codif.variant()});
-        while (itens.next()) {
-            numeros.append(itens.value(QStringLiteral("ITEM")).toInt());
-            total = total + itens.value(QStringLiteral("VALOR")).toDecimal();
-        }
+    };
+    QHash<QString, Won> won;
+    itens.execute({numlic});
+    while (itens.next()) {
+        Won &w = won[bidderKey(itens.value(QStringLiteral("CODIF")))];
+        w.numeros.append(itens.value(QStringLiteral("ITEM")).toInt());
+        w.total = w.total + itens.value(QStringLiteral("VALOR")).toDecimal();
+    }
+
+    const QString reg = QStringLiteral("2");
+    for (const Participante &part : list) {
+        const Won w = won.value(bidderKey(part.codif));
+        const QList<qint64> &numeros = w.numeros;
+        const Decimal total = w.total;
 
         if (isBlank(part.processo))
             log(reg, QStringLiteral("CADLIC"), QStringLiteral("PROCESSO"));
@@ -270,9 +290,9 @@ void LicWriter::run()
                               "INNER JOIN CADLIC A ON A.NUMLIC = P.NUMLIC INNER JOIN DESFOR "
                               "B ON B.CODIF = P.CODIF WHERE P.NUMLIC = ? "));
     db::Statement itens(m_tra,
-                        QStringLiteral("SELECT A.ITEM AS ITEM,A.VATO1 AS VALOR FROM CADPRO A "
-                                       "WHERE A.NUMLIC = ? AND A.SUBEM = 1 AND A.CODIF = ? "
-                                       "ORDER BY A.ITEM ASCENDING "));
+                        QStringLiteral("SELECT A.CODIF, A.ITEM AS ITEM,A.VATO1 AS VALOR FROM "
+                                       "CADPRO A WHERE A.NUMLIC = ? AND A.SUBEM = 1 "
+                                       "ORDER BY A.CODIF, A.ITEM ASCENDING "));
     {
         db::Statement processos(
             m_tra,
