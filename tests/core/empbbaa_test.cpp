@@ -365,8 +365,8 @@ TEST_F(Empbbaa, FileEqualsTheStatementsRunCommitmentByCommitment)
         in.fundMode = c.fundMode;
         in.fundCode = QStringLiteral("1");
         ASSERT_NE(generate(in), RunResult::Failed);
-        const QStringList file =
-            fileRecords(QStringLiteral("EMP0%1").arg(c.bimesterIndex + 1) + QStringLiteral("12.TXT"));
+        const QStringList file = fileRecords(QStringLiteral("EMP0%1").arg(c.bimesterIndex + 1) +
+                                             QStringLiteral("12.TXT"));
         ASSERT_GE(file.size(), 2);
         const QStringList body = file.mid(1, file.size() - 2);
 
