@@ -158,6 +158,20 @@ TEST_F(CourtFileFrameTest, HeaderCutsTheNameAndKeepsALongerCourtCodeWhole)
     EXPECT_FALSE(exists("log_erro_DES0112S.dat"));
 }
 
+TEST_F(CourtFileFrameTest, AShorterCourtCodeIsWrittenAsStored)
+{
+    ctx.codorgao = "12";
+    CourtFileFrame out(ctx, testLayout(), "DES0112S");
+    writeSmallFile(out);
+    out.finish();
+    const QStringList lines = test::records(readAll(folder + "DES0112S.TXT"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].size(), 158); // two positions short, as the code is
+    EXPECT_EQ(lines[0].mid(36, 2), "12");
+    EXPECT_TRUE(lines[0].mid(38, 100).startsWith("PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(ui.rows.at(0).state, FileState::Success);
+}
+
 TEST_F(CourtFileFrameTest, PreviousPairStaysUntilTheNewOneIsComplete)
 {
     writeFile(folder + "EMP0112.TXT", "old contents\r\n");

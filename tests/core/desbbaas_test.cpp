@@ -252,3 +252,34 @@ TEST_F(Desbbaas, AnAmountTooLargeForItsFieldIsReportedAfterWriting)
 }
 
 } // namespace
+
+namespace
+{
+
+// An incomplete category is written without its missing digits, as the
+// court's layout has it; the check after writing names the shorter record.
+TEST_F(Desbbaas, AnIncompleteCategoryShortensItsRecordAndIsReported)
+{
+    database().runScript(QStringLiteral("UPDATE DESDIS SET CATEC = '3.3.90' WHERE FICHA = 202;"));
+    RunInputs in;
+    in.entityCode = 1;
+    const RunResult result = generate(in);
+    database().runScript(
+        QStringLiteral("UPDATE DESDIS SET CATEC = '3.3.90.30.00' WHERE FICHA = 202;"));
+    EXPECT_EQ(result, RunResult::WithErrors);
+    int line = 0;
+    const QStringList records = fileRecords(QStringLiteral("DES0112S.TXT"));
+    for (int i = 0; i < records.size(); ++i)
+        if (records[i].startsWith(QStringLiteral("4 3390 ")))
+            line = i + 1;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(records[line - 1].size(), 198);
+    const QString log = fromCp1252(readAll(file(QStringLiteral("log_erro_DES0112S.dat"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Registro:4 Sequência:%1 Erro:4 Descrição do Erro: "
+                                            "Informação do Registro Inválida(Campo:TAMANHO DO "
+                                            "REGISTRO: ESPERADO 200, ENCONTRADO 198)")
+                                 .arg(line)))
+        << log.toStdString();
+}
+
+} // namespace

@@ -163,6 +163,19 @@ TEST(CourtRecordEncoding, CodesAreNeverCut)
     EXPECT_EQ(text.size(), 107);
 }
 
+TEST(CourtRecordEncoding, AFieldWrittenAsItIsTakesNoBlanks)
+{
+    using namespace layout;
+    const RecordLayout r = record(
+        QStringLiteral("4"), QStringLiteral("despesa"),
+        {fixed(1, QStringLiteral("4 ")), asIs(code(3, 6, QStringLiteral("CATEC"))), blanks(9, 1)});
+    CourtRecord complete(r), incomplete(r);
+    complete.set("CATEC", "319011");
+    incomplete.set("CATEC", "3190");
+    EXPECT_EQ(complete.encode({}, 1), "4 319011 ");
+    EXPECT_EQ(incomplete.encode({}, 1), "4 3190 ");
+}
+
 TEST(CourtRecordEncoding, DatabaseValuesAreReadAsTheirFieldWants)
 {
     CourtRecord r(sampleRecord());

@@ -295,7 +295,7 @@ void CourtFileFrame::writeLine(const QString &text, int growth)
         const int err = errno;
         throw FileError::failed(FileError::Action::Write, m_path, err, m_file.errorString());
     }
-    if (growth > 0)
+    if (growth != 0)
         m_growth.insert(m_seq, growth);
     ++m_seq;
 }

@@ -117,8 +117,8 @@ private:
     bool m_open = false;
     bool m_committing = false;
     bool m_begun = false;
-    // Lines that a growing field (the court code, say) made longer, by how
-    // much: the structural check expects exactly that.
+    // Lines whose length a field allowed to vary (the court code, say)
+    // changed, by how much: the structural check expects exactly that.
     QHash<qint64, int> m_growth;
     int m_p1 = 0;
     int m_p1Max = 1;

@@ -128,7 +128,7 @@ QString fitted(QString text, const FieldLayout &f)
         text = text.left(f.keep);
     if (text.size() > f.width && f.overflow == Overflow::Cut)
         text.truncate(f.width);
-    return TamString(text, f.width);
+    return f.pad ? TamString(text, f.width) : text;
 }
 
 QString withoutSeparators(QString text)
@@ -219,7 +219,7 @@ QString CourtRecord::encode(const RunFieldValues &run, qint64 sequence, int *gro
                 field = Vazio(10);
             break;
         }
-        if (f.overflow == Overflow::Grow && field.size() > f.width)
+        if (f.overflow == Overflow::Grow)
             grown += int(field.size()) - f.width;
         out += field;
     }

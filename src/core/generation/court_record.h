@@ -52,7 +52,8 @@ public:
     CourtRecord &fill(const db::Statement &row);
 
     // The encoded text, without line end. `growth` receives by how many
-    // characters a field allowed to grow made the record longer.
+    // characters a field allowed to vary made the record longer (negative
+    // when shorter).
     QString encode(const RunFieldValues &run, qint64 sequence, int *growth = nullptr) const;
 
 private:

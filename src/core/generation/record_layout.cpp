@@ -109,7 +109,8 @@ QString kindText(const FieldLayout &f)
         if (f.literal == u"data")
             return QStringLiteral("dd/mm/aaaa");
         if (f.literal == u"codorgao")
-            return QStringLiteral("como cadastrado; um código mais longo alonga o registro");
+            return QStringLiteral("como cadastrado, sem brancos; outro tamanho muda o do "
+                                  "registro");
         if (f.literal == u"nomeorgao")
             return QStringLiteral("primeiros 100 caracteres, completado com brancos");
         if (f.literal == u"tipo")
@@ -125,6 +126,8 @@ QString kindText(const FieldLayout &f)
             t += QStringLiteral(", primeiros %1 caracteres").arg(f.keep);
         if (f.digitsOnly)
             t += QStringLiteral(", sem \".\", \"-\" e \"/\"");
+        if (!f.pad)
+            t = QStringLiteral("código como está, sem brancos");
         return t;
     }
     case FieldKind::Amount:
@@ -294,6 +297,12 @@ FieldLayout cut(FieldLayout f)
     return f;
 }
 
+FieldLayout asIs(FieldLayout f)
+{
+    f.pad = false;
+    return f;
+}
+
 FieldLayout growing(FieldLayout f)
 {
     f.overflow = Overflow::Grow;
@@ -324,8 +333,8 @@ RecordLayout header(const QString &tag, int blankCount)
                           QStringLiteral("tipo do arquivo (O original, R regeração)")),
                       run(19, 8, QStringLiteral("hora"), QStringLiteral("hora da geração")),
                       run(27, 10, QStringLiteral("data"), QStringLiteral("data da geração")),
-                      growing(run(37, 4, QStringLiteral("codorgao"),
-                                  QStringLiteral("código do órgão no Tribunal"))),
+                      growing(asIs(run(37, 4, QStringLiteral("codorgao"),
+                                       QStringLiteral("código do órgão no Tribunal")))),
                       cut(run(41, 100, QStringLiteral("nomeorgao"),
                               QStringLiteral("nome da entidade ou do fundo"))),
                       blanks(141, blankCount),

@@ -38,9 +38,10 @@ enum class Overflow {
     // The record is then longer than its layout, which the structural check
     // reports.
     Whole,
-    // Written whole, and the record may grow by it: the few fields whose
-    // length the court takes as it comes (the header's court code, the
-    // revenue file's court revenue code). At most one per record type.
+    // Written whole, and the record's length follows it: the few fields
+    // whose length the court takes as it comes (the header's court code,
+    // written as stored; the revenue file's court revenue code). At most one
+    // per record type.
     Grow,
 };
 
@@ -60,6 +61,7 @@ struct FieldLayout {
     int precision = 11;      // Amount: significant digits before rounding
     int keep = 0;            // Text: only the first `keep` characters count
     bool digitsOnly = false; // Text, Number: ".", "-" and "/" removed first
+    bool pad = true;         // Text, Run: blank-filled to the width
     NullDate nullDate = NullDate::Blanks;
     QString description; // for the printed layout
 
@@ -122,6 +124,8 @@ FieldLayout sequence(int position);
 FieldLayout keepFirst(FieldLayout f, int characters);
 FieldLayout withoutSeparators(FieldLayout f);
 FieldLayout cut(FieldLayout f);
+// Written as it is, without blanks after a shorter value.
+FieldLayout asIs(FieldLayout f);
 FieldLayout growing(FieldLayout f);
 
 RecordLayout record(const QString &type, const QString &description, QList<FieldLayout> fields);

@@ -125,8 +125,8 @@ const FileLayout &desbbaasLayout()
                 QStringLiteral("4"), QStringLiteral("Despesa"),
                 {
                     fixed(1, QStringLiteral("4 ")),
-                    code(3, 6, QStringLiteral("CATEC"),
-                         QStringLiteral("categoria econômica sem os pontos")),
+                    asIs(code(3, 6, QStringLiteral("CATEC"),
+                              QStringLiteral("categoria econômica sem os pontos"))),
                     blanks(9, 1),
                     code(10, 3, QStringLiteral("FONTERECURSO"), QStringLiteral("fonte de recurso")),
                     code(13, 10, QStringLiteral("CODLO"), QStringLiteral("unidade orçamentária")),
